@@ -16,7 +16,7 @@ packages=(
   # fonts
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation2
   # movies
-  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libswresample-dev
   # crash reports
   libbackward-cpp-dev libdw-dev libunwind-dev
 )
