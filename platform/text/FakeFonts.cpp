@@ -10,8 +10,7 @@ namespace {
 class FakeFace final : public Face {
 public:
     FakeFace(std::string family, int height, std::set<char32_t> missing)
-        : family_(std::move(family)), missing_(std::move(missing)) {
-        height_ = std::max(1, height);
+        : family_(std::move(family)), missing_(std::move(missing)), height_(height) {
         metrics_.descent = height_ / 4;
         metrics_.ascent = height_ - metrics_.descent;
         metrics_.height = height_;
@@ -43,7 +42,7 @@ public:
 private:
     std::string family_;
     std::set<char32_t> missing_;
-    int height_ = 1;
+    int height_;
     FaceMetrics metrics_;
 };
 
@@ -75,7 +74,8 @@ std::unique_ptr<Face> FakeFontSystem::openFace(const FaceRequest& request) {
         std::find(families_.begin(), families_.end(), request.family) != families_.end() ||
         std::any_of(registered_.begin(), registered_.end(),
                     [&](const std::string& path) { return familyOfFile(path) == request.family; });
-    if (!known || refusedCharsets_.count(request.charset))
+    if (!known || refusedCharsets_.count(request.charset) || request.height < 1 ||
+        request.height > kMaxFaceHeight)
         return nullptr;
     return std::make_unique<FakeFace>(request.family, request.height, missing_);
 }

@@ -131,6 +131,11 @@ public:
     }
 
     std::unique_ptr<Face> openFace(const FaceRequest& request) override {
+        if (request.height < 1 || request.height > kMaxFaceHeight) {
+            std::fprintf(stderr, "platform/text: no face of '%s' at a cell height of %d pixels\n",
+                         request.family.c_str(), request.height);
+            return nullptr;
+        }
         const std::string family(packagedFamilyFor(request.family));
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, fcText(family));

@@ -63,7 +63,7 @@ FreeTypeFace::FreeTypeFace(std::shared_ptr<FreeTypeLibrary> library, FT_Face fac
     : library_(std::move(library)), face_(face), family_(source.family),
       emboldening_(source.emboldening), slanting_(source.slanting), underline_(request.underline),
       strikeOut_(request.strikeOut) {
-    measure(std::max(1, request.height));
+    measure(request.height);
 }
 
 FreeTypeFace::~FreeTypeFace() { FT_Done_Face(face_); }
@@ -132,14 +132,18 @@ bool FreeTypeFace::coversCharset(int charset) const {
     return defined > 0 && present * 4 >= defined * 3;
 }
 
-bool FreeTypeFace::hasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint) != 0; }
+bool FreeTypeFace::hasGlyph(char32_t codePoint) const {
+    return codePoint >= 0x20 && FT_Get_Char_Index(face_, codePoint) != 0;
+}
 
 bool FreeTypeFace::render(char32_t codePoint) const {
     if (rendered_ == codePoint)
         return true;
     rendered_.reset();
+    if (!hasGlyph(codePoint))
+        return false;
     const FT_UInt index = FT_Get_Char_Index(face_, codePoint);
-    if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
         return false;
     FT_GlyphSlot slot = face_->glyph;
     if (slanting_)

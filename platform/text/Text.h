@@ -14,10 +14,12 @@
 
 namespace platform::text {
 
+constexpr int kMaxFaceHeight = 4096;
+
 // What a font spec asks for once its style tokens are read.
 struct FaceRequest {
     std::string family;     // "Arial", "Courier New", or the family of a registered font file
-    int height = 16;        // character cell height in pixels: ascent + descent
+    int height = 16;        // character cell height in pixels: ascent + descent, 1 to kMaxFaceHeight
     bool bold = false;
     bool italic = false;
     bool underline = false; // drawn by Face::draw under each character, across its advance
@@ -57,6 +59,7 @@ public:
     // The family actually loaded: "Liberation Sans" for a request of "Arial".
     virtual const std::string& family() const = 0;
     virtual const FaceMetrics& metrics() const = 0;
+    // Control characters (below U+0020) have none: they are never drawn as text.
     virtual bool hasGlyph(char32_t codePoint) const = 0;
     // Empty when the face has no glyph for the character.
     virtual std::optional<GlyphWidths> widths(char32_t codePoint) const = 0;
@@ -78,7 +81,8 @@ public:
     // Null when neither a registered file nor one of the packaged faces has that family (common
     // Windows families stand for their packaged look-alikes, "Arial" for Liberation Sans), or when
     // the face does not cover the requested charset; the caller then picks its own fallback face.
-    // A missing bold or italic style is synthesised.
+    // Null too, with a trace, for a height outside 1 to kMaxFaceHeight. A missing bold or italic
+    // style is synthesised.
     virtual std::unique_ptr<Face> openFace(const FaceRequest& request) = 0;
 };
 

@@ -48,9 +48,28 @@ TEST(CodePages, WesternPageDefinesAllButFiveUpperBytes) {
     EXPECT_EQ(unmapped, 5);
 }
 
+TEST(CodePages, TextConvertsToUtf8) {
+    const struct {
+        int codePage;
+        std::string_view bytes;
+        std::string_view utf8;
+    } cases[] = {
+        {1252, "Lap 3", "Lap 3"},
+        {1252, "Caf\xE9 \x80", "Caf\u00E9 \u20AC"},
+        {1252, "a\x81" "b", "a?b"},
+        {1251, "\xCF\xF0\xE8", "\u041F\u0440\u0438"},
+        {932, "\xB1\x82", "\uFF71?"},
+        {1252, std::string_view("\0x", 2), std::string_view("\0x", 2)},
+        {1252, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codePageToUtf8(c.codePage, c.bytes), c.utf8) << c.codePage << " " << c.bytes;
+}
+
 TEST(CodePages, UnknownCodePageIsEmpty) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loadCodePage(12345));
+    EXPECT_EQ(codePageToUtf8(12345, "abc"), "");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("12345"), std::string::npos);
 }
 

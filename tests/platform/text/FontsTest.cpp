@@ -82,10 +82,18 @@ TEST_F(Fonts, WindowsFamiliesResolveToPackagedLookAlikes) {
     }
 }
 
-TEST_F(Fonts, UnknownFamilyIsNotFoundSoTheCallerCanFallBack) {
+TEST_F(Fonts, UnknownFamilyOrHeightIsNotFoundSoTheCallerCanFallBack) {
     EXPECT_FALSE(open("No Such Face"));
     EXPECT_FALSE(open(""));
-    EXPECT_TRUE(open("Arial"));
+    for (int height : {0, -16, kMaxFaceHeight + 1, 100000}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(open("Arial", height)) << height;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(std::to_string(height)), std::string::npos);
+    }
+    const auto largest = open("Arial", kMaxFaceHeight);
+    ASSERT_TRUE(largest);
+    EXPECT_GT(largest->widths(U'A')->b, kMaxFaceHeight / 2);
+    EXPECT_TRUE(open("Arial", 1));
 }
 
 TEST_F(Fonts, CellHeightIsTheRequestedHeight) {
@@ -141,6 +149,9 @@ TEST_F(Fonts, GlyphCoverage) {
     for (char32_t codePoint : {U'A', U'\u20AC', U'\u00E9', U'\u0178', U'\u0416'})
         EXPECT_TRUE(arial->hasGlyph(codePoint)) << uint32_t(codePoint);
     EXPECT_FALSE(arial->hasGlyph(U'\u4E00'));
+    for (const char* family : {"Arial", "Verdana", "Courier New"})
+        for (char32_t control : {U'\0', U'\r', U'\n', U'\x01'})
+            EXPECT_FALSE(open(family)->hasGlyph(control)) << family << " " << uint32_t(control);
     EXPECT_FALSE(arial->widths(U'\u4E00'));
 
     Picture picture(32, 32);
