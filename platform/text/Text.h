@@ -65,7 +65,9 @@ public:
     virtual std::optional<GlyphWidths> widths(char32_t codePoint) const = 0;
     // Draws the character with its cell's top-left corner (advance origin, ascent above the
     // baseline) at (x, y), clipped to the target; ink lands from x + a. Coverage already in the
-    // target is kept where it is stronger. Nothing is drawn for a character without glyph.
+    // target is kept where it is stronger. Nothing is drawn for a character without glyph. An
+    // underline or strike-out runs across the whole advance; to keep it and the ink inside one
+    // atlas cell, pass a view of that cell (its first pixel, its size, the atlas pitch).
     virtual void draw(char32_t codePoint, CoverageBitmap target, int x, int y) const = 0;
 };
 

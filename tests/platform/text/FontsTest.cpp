@@ -266,6 +266,17 @@ TEST_F(Fonts, UnderlineAndStrikeOutRunAcrossTheAdvance) {
     EXPECT_GE(strikePicture.ink(4, ascent / 2, 4 + spaceAdvance, ascent), spaceAdvance);
     EXPECT_EQ(strikePicture.ink(0, ascent, 60, 40), 0);
     EXPECT_EQ(strikePicture.ink(0, 0, 60, ascent / 2), 0);
+
+    // Drawn into a view of an atlas cell the lines stop at the cell's edges.
+    const GlyphWidths w = underlined->widths(U'.').value();
+    ASSERT_GT(w.a + w.c, 2); // its line would run past the cell
+    Picture atlas(80, 60);
+    const int cellX = 20, cellY = 10, cellWidth = w.b + 2, cellHeight = underlined->metrics().height;
+    const CoverageBitmap cell{atlas.pixels.data() + cellY * atlas.width + cellX, cellWidth, cellHeight,
+                              atlas.width};
+    underlined->draw(U'.', cell, -(w.a - 1), 0);
+    EXPECT_EQ(atlas.ink(cellX, cellY, cellX + cellWidth, cellY + cellHeight), atlas.ink());
+    EXPECT_GE(atlas.ink(cellX, cellY + ascent + 1, cellX + cellWidth, cellY + cellHeight), cellWidth);
 }
 
 TEST_F(Fonts, FacesCoverTheCharsetsTheirFilesName) {
