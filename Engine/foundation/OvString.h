@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/foundation/OvList.h"
+
 #include <cstdint>
 
 namespace OvStringDetail
@@ -110,3 +112,6 @@ private:
     char* text;      // never null; text[length] is always 0
     int32_t length;  // bytes before the terminating 0
 };
+
+// Lists of texts; Clear destroys each string.
+using OvStringList = OvList<OvString>;
