@@ -105,6 +105,7 @@ private:
 
     void InitFromBytes(const char* source, int32_t count);
     void SetLength(int32_t newLength);
+    bool GrowsInPlace(int32_t count) const;
     bool PointsIntoBuffer(const char* pointer) const;
     OvString& AppendBytes(const char* source, int32_t count);
     OvString& InsertBytes(int32_t index, const char* source, int32_t count);
