@@ -189,17 +189,22 @@ OvString& OvString::Assign(const OvString& other)
 {
     if (this == &other)
         return *this;
-    return AssignText(other.text);
+    return AssignBytes(other.text, other.length);
 }
 
 OvString& OvString::AssignText(const char* source)
 {
     if (source == text)
         return *this;
+    return AssignBytes(source, TextLength(source));
+}
+
+OvString& OvString::AssignBytes(const char* source, int32_t count)
+{
     // The new buffer is filled before the old one goes, so a source inside the old text is safe.
     char* oldText = text;
     int32_t oldLength = length;
-    InitFromBytes(source, TextLength(source));
+    InitFromBytes(source, count);
     ReleaseBuffer(oldText, oldLength);
     return *this;
 }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +124,12 @@ TEST(OvString, CopyAssignAndSelfAliasing)
     d.AppendChar('e');
     d.Insert(3, d);  // crosses into the 64-byte class
     EXPECT_EQ(Str(d), "ddd" + std::string(14, 'd') + "e" + std::string(11, 'd') + "e");
+
+    OvString withZero("ab");
+    withZero.AppendChar(0).AppendChar('c');
+    OvString assigned;
+    assigned = withZero;  // the whole length, as the copy constructor
+    EXPECT_EQ(Str(assigned), std::string("ab\0c", 4));
 
     OvString moved(std::move(c));
     EXPECT_EQ(moved, "abcabcabcabc");
