@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build tools and test frameworks
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev locales
   # window, input, message boxes; OpenGL 3.3 core on Mesa (llvmpipe where there is no GPU)
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth x11-utils imagemagick
   # audio
