@@ -300,10 +300,15 @@ private:
         }
         // The screen saver and display power-saving stay off while the game runs.
         SDL_DisableScreenSaver();
+        // Loaded once for the process: SDL would unload the GL driver with the last window, and
+        // the game opens one window after another (one per pass).
+        if (!glLoaded_ && SDL_GL_LoadLibrary(nullptr) == 0) glLoaded_ = true;
         return true;
     }
 
-    void ReleaseVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    // Video stays up once started: shutting it down unloads the GL driver libraries, and the game
+    // opens a new window in its next pass anyway.
+    void ReleaseVideo() {}
 
     static void SetPixelFormat(int samples) {
         SDL_GL_ResetAttributes();
@@ -449,6 +454,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool framed_ = false;
+    bool glLoaded_ = false;
     bool inputHoldsVideo_ = false;
     bool joystickSubsystem_ = false;
     SDL_Joystick* joystick_ = nullptr;
