@@ -20,6 +20,9 @@ bool IsHeadlessDriver(const char* driver) {
 }
 
 bool DisplayAvailable() {
+    // Scripts and tests on a real display can keep boxes that nobody would click away.
+    if (const char* quiet = std::getenv("KORV_NO_MESSAGE_BOX"); quiet && *quiet && std::strcmp(quiet, "0") != 0)
+        return false;
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
     if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     const char* x = std::getenv("DISPLAY");
@@ -285,8 +288,10 @@ public:
 
     void ShowMessage(std::string_view text, std::string_view caption) override {
         if (!DisplayAvailable()) return;
+        // With video started SDL asks the display's own driver, not a helper program.
+        AcquireVideo();
         std::string message(text), title(caption);
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0)
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr) != 0)
             Trace("no message box: %s", SDL_GetError());
     }
 

@@ -46,13 +46,13 @@ void Deliver(Event event, std::vector<Event>& out) {
             devices.wheel += event.wheel;
             break;
         case EventKind::FocusGained:
-            devices.focused = true;
-            break;
         case EventKind::FocusLost:
-            // Nothing held can be released while another program has the keyboard.
-            devices.focused = false;
+            // Nothing held can be released while another program has the keyboard, and movement
+            // made for another program is not the game's.
+            devices.focused = event.kind == EventKind::FocusGained;
             devices.keys.fill(0);
             devices.buttons.fill(0);
+            devices.deltaX = devices.deltaY = devices.wheel = 0;
             break;
         default:
             break;

@@ -218,7 +218,8 @@ enum class InstanceGuard : std::uint8_t {
 InstanceGuard AcquireInstanceGuard(std::string_view name);
 
 // A message for the player. Empty caption = the default one ("Error"). Always written to stderr;
-// shown in a box when a display is there (never on the offscreen or dummy drivers).
+// shown in a box (waiting for the player) when a display is there: never on the offscreen or dummy
+// drivers, nor with $KORV_NO_MESSAGE_BOX set (for scripts and tests on a real display).
 void ShowMessageBox(std::string_view text, std::string_view caption = {});
 
 // ---- Scripted backend (tests) ----------------------------------------------------------------

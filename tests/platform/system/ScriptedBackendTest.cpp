@@ -94,10 +94,12 @@ TEST_F(ScriptedSystem, LosingFocusReleasesEverythingHeld) {
     sys::scripted::SetFocus(false);
     EXPECT_FALSE(sys::HasInputFocus());
     EXPECT_EQ(Keys()[kA], 0);
+    sys::scripted::MoveMouse(300, 0);  // in another program's window
+    sys::scripted::SetFocus(true);
     sys::MouseState mouse;
     ASSERT_EQ(sys::ReadMouse(mouse), sys::ReadResult::Ok);
     EXPECT_EQ(mouse.buttons[1], 0);
-    sys::scripted::SetFocus(true);
+    EXPECT_EQ(mouse.deltaX, 0);
     EXPECT_TRUE(sys::HasInputFocus());
     EXPECT_EQ(Kinds(sys::PumpEvents()).back(), EventKind::FocusGained);
 }
