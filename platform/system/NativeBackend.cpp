@@ -46,6 +46,22 @@ char16_t FirstUtf16Unit(const char* text) {
     return static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
 }
 
+// Keys that type a control character (no text event comes for them): Backspace, Tab, Enter, Esc
+// and Ctrl with a letter, as keyboards have typed them since the teletype.
+char16_t ControlCharacter(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 13;
+        case SDLK_ESCAPE: return 27;
+        default: break;
+    }
+    if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z)
+        return static_cast<char16_t>(key.sym - SDLK_a + 1);
+    return 0;
+}
+
 int ButtonFromSdl(int sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 0;
@@ -382,7 +398,8 @@ private:
                 event.kind = raw.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
                 event.keyCode = KeyCodeFromScancode(scancode);
                 // Text input has no release: the release repeats what the press typed.
-                if (raw.type == SDL_KEYDOWN) typed_[scancode] = text ? FirstUtf16Unit(text->text.text) : 0;
+                if (raw.type == SDL_KEYDOWN)
+                    typed_[scancode] = text ? FirstUtf16Unit(text->text.text) : ControlCharacter(raw.key.keysym);
                 event.character = typed_[scancode];
                 if (raw.type == SDL_KEYUP) typed_[scancode] = 0;
                 break;

@@ -53,8 +53,9 @@ struct WindowDesc {
 };
 
 // The native window for platform/gpu: on the native backend `handle` is the SDL_Window*, created
-// with an OpenGL 3.3 core, double-buffered RGBA8 / depth 24 / stencil 8 pixel format. Null on the
-// scripted backend and while no window exists.
+// with SDL_WINDOW_OPENGL after the GL attributes were set (3.3 core profile, double-buffered RGBA8,
+// depth 24, stencil 8, the desc's multisampling), so a context made from it now gets them. Null on
+// the scripted backend and while no window exists.
 struct NativeWindow {
     void* handle = nullptr;
 };

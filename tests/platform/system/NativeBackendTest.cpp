@@ -32,13 +32,15 @@ protected:
         sys::PumpEvents();
     }
 
-    void PushKey(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+    void PushKey(Uint32 type, SDL_Scancode scancode, bool repeat = false, SDL_Keycode sym = 0, Uint16 mod = 0) {
         SDL_Event event{};
         event.type = type;
         event.key.windowID = windowId_;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.repeat = repeat;
         event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
         SDL_PushEvent(&event);
     }
     void PushText(const char* text) {
@@ -122,22 +124,27 @@ TEST_F(NativeSystem, WindowModes) {
 TEST_F(NativeSystem, KeyPressTypesItsCharacterOnPressAndRelease) {
     struct Case {
         SDL_Scancode scancode;
-        const char* text;  // nullptr: the key types nothing
+        const char* text;  // nullptr: no text event comes
         int code;
         char16_t character;
+        SDL_Keycode sym = 0;
+        Uint16 mod = 0;
     };
     const Case cases[] = {
         {SDL_SCANCODE_A, "a", 30, u'a'},
         {SDL_SCANCODE_SEMICOLON, "\xC3\xA9", 39, u'\u00E9'},             // é on a French layout
         {SDL_SCANCODE_Q, "\xF0\x9F\x98\x80", 16, static_cast<char16_t>(0xD83D)},  // first of a surrogate pair
-        {SDL_SCANCODE_F1, nullptr, 59, 0},
+        {SDL_SCANCODE_F1, nullptr, 59, 0, SDLK_F1},
+        {SDL_SCANCODE_BACKSPACE, nullptr, 14, 8, SDLK_BACKSPACE},
+        {SDL_SCANCODE_KP_ENTER, nullptr, 156, 13, SDLK_KP_ENTER},
+        {SDL_SCANCODE_A, nullptr, 30, 1, SDLK_a, KMOD_LCTRL},  // Ctrl+A
     };
     for (const Case& c : cases) {
-        PushKey(SDL_KEYDOWN, c.scancode);
+        PushKey(SDL_KEYDOWN, c.scancode, false, c.sym, c.mod);
         if (c.text) PushText(c.text);
-        PushKey(SDL_KEYDOWN, c.scancode, true);  // auto-repeat, with its text
+        PushKey(SDL_KEYDOWN, c.scancode, true, c.sym, c.mod);  // auto-repeat, with its text
         if (c.text) PushText(c.text);
-        PushKey(SDL_KEYUP, c.scancode);
+        PushKey(SDL_KEYUP, c.scancode, false, c.sym, c.mod);
         std::vector<sys::Event> events = Pump({EventKind::KeyDown, EventKind::KeyUp, EventKind::Text});
         ASSERT_EQ(events.size(), 2u) << c.code;
         EXPECT_EQ(events[0].kind, EventKind::KeyDown);
