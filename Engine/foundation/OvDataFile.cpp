@@ -215,6 +215,16 @@ void OvDataFile::ListNames(OvStringList& out, const OvString& folderName, const 
             out.PushBack() = entry.value.name;
 }
 
+void OvDataFile::ForEachEntry(
+    const std::function<void(const OvString& folder, const OvString& subfolder, const ArchiveEntry& entry)>& visit)
+{
+    Open();
+    for (const auto& folder : folders)
+        for (const auto& subfolder : folder.value->children)
+            for (const auto& entry : subfolder.value->children)
+                visit(folder.value->name, subfolder.value->name, entry.value);
+}
+
 bool OvDataFile::Exists(const OvString& identifier, ResourceType type)
 {
     Open();

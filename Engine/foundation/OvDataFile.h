@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvHashMap.h"
 #include "Engine/foundation/OvVirtualFileSystem.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     bool IsOpen() const { return isOpen != 0; }
     int32_t Version() const { return version; }
     const OvString& Path() const { return path; }
+    // Every entry with its folder's and subfolder's stored names, in the order of the listings.
+    void ForEachEntry(const std::function<void(const OvString& folder, const OvString& subfolder, const ArchiveEntry& entry)>& visit);
 
     void ListFolders(OvStringList& out) override;
     void ListSubfolders(OvStringList& out, const OvString& folder, ResourceType type) override;
