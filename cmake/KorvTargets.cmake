@@ -11,7 +11,7 @@ function(korv_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT 300
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;KORV_TEST_BIN=${KORV_OUTPUT_DIR};KORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;KORV_TEST_BIN=${KORV_OUTPUT_DIR};KORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORV_DOCUMENTS_DIR=${PROJECT_BINARY_DIR}/tests/documents;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # korv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
