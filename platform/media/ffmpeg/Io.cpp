@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/Io.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -65,11 +67,13 @@ class MemoryByteSource final : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> FileSource(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;  // a folder, a pipe, a device
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
   std::int64_t size = -1;
   if (fseeko(file, 0, SEEK_END) == 0) size = ftello(file);
-  if (size < 0 || fseeko(file, 0, SEEK_SET) != 0) {  // a folder or a pipe: no movie
+  if (size < 0 || fseeko(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
     return nullptr;
   }

@@ -21,6 +21,9 @@ namespace {
 // Rows aligned for swscale's vector code.
 constexpr int kRowAlignment = 64;
 constexpr int kLargestSampleRate = 384000;
+// Decoders also check their scratch buffers against the pixel limit, which for a small picture
+// are larger than the picture; below this many pixels nothing is refused.
+constexpr std::int64_t kPixelFloor = 1 << 22;
 
 bool SizeAccepted(int width, int height, int maxSize) {
   return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
@@ -79,7 +82,8 @@ bool MovieReader::Refuse(int width, int height, int maxSize, const char* what) {
 
 bool MovieReader::OpenStreams(const MovieOptions& options) {
   const int maxSize = std::max(options.maxSize, 0);
-  maxPixels_ = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(maxSize) * maxSize, INT32_MAX));
+  maxPixels_ = static_cast<int>(
+      std::min<std::int64_t>(std::max(static_cast<std::int64_t>(maxSize) * maxSize, kPixelFloor), INT32_MAX));
   io_ = MakeReadAvio(*source_);
   format_ = avformat_alloc_context();
   if (!io_ || !format_) return false;
@@ -107,7 +111,7 @@ bool MovieReader::OpenStreams(const MovieOptions& options) {
     return Refuse(picture->width, picture->height, maxSize, "stored");
   }
   std::vector<AVDictionary*> streamOptions(format_->nb_streams, nullptr);
-  for (AVDictionary*& entry : streamOptions) av_dict_set_int(&entry, "max_pixels", std::max(maxPixels_, 1), 0);
+  for (AVDictionary*& entry : streamOptions) av_dict_set_int(&entry, "max_pixels", maxPixels_, 0);
   const int found = avformat_find_stream_info(format_, streamOptions.data());
   for (AVDictionary*& entry : streamOptions) av_dict_free(&entry);
   if (found < 0) {
