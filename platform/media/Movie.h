@@ -112,7 +112,7 @@ class MovieDecoder {
   // end); clears the event.
   virtual bool TakeComplete() = 0;
   virtual bool IsRunning() const = 0;
-  // Seconds of movie time played so far.
+  // Seconds of movie time played so far; it stands still while stopped and at the end.
   virtual double Position() const = 0;
 };
 

@@ -90,7 +90,7 @@ class MoviePlayer final : public MovieDecoder {
 
  private:
   double ClockLocked() const {
-    if (!running_) return clockBase_;
+    if (!running_ || atEnd_) return clockBase_;
     return clockBase_ + std::chrono::duration<double>(Clock::now() - clockStart_).count();
   }
 
@@ -137,7 +137,10 @@ class MoviePlayer final : public MovieDecoder {
     seekPending_ = false;
     bool rewound = false;
     Unlocked(lock, [&] { rewound = reader_->SeekToStart(); });
-    if (!rewound && !seekPending_) atEnd_ = complete_ = true;
+    if (!rewound && !seekPending_) {
+      clockBase_ = ClockLocked();
+      atEnd_ = complete_ = true;
+    }
   }
 
   void DecodeStep(std::unique_lock<std::mutex>& lock) {
@@ -155,6 +158,7 @@ class MoviePlayer final : public MovieDecoder {
         break;
       case ffmpeg::MovieReader::Step::End:
       case ffmpeg::MovieReader::Step::Error:  // the trace is written; the movie simply ends
+        clockBase_ = ClockLocked();  // the clock stands at the end
         atEnd_ = complete_ = true;
         break;
     }
