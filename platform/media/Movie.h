@@ -6,8 +6,10 @@
 //
 // Threading contract:
 // - Every member of MovieDecoder is called from one thread, the owner's (the engine's main thread).
-// - The sinks are called on the movie's decode thread, one call at a time, never two at once.
-//   The frame and sound data are valid only during the call: copy what you keep.
+// - The sinks are called on the movie's decode thread, one call at a time, never two at once, and
+//   must not throw. The frame and sound data are valid only during the call: copy what you keep.
+//   Sound blocks come as they are decoded, a little ahead of the pictures of the same time: a
+//   streaming sound source queues them.
 // - After Stop() returns, and after the decoder is destroyed, no sink call runs or will run until
 //   the next Start(). Pause() returns at once: a call already under way may still finish.
 // - A sink must not call back into its own MovieDecoder, and the owner must not hold a lock that
