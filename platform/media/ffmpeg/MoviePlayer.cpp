@@ -65,7 +65,7 @@ class MoviePlayer final : public MovieDecoder {
     seekPending_ = true;
     atEnd_ = false;
     complete_ = false;
-    hasPicture_ = false;
+    hasPicture_ = hasSound_ = false;
     clockBase_ = 0;
     clockStart_ = Clock::now();
     wake_.notify_all();
@@ -105,7 +105,9 @@ class MoviePlayer final : public MovieDecoder {
     wake_.notify_all();
   }
 
-  bool HasWorkLocked() const { return quit_ || seekPending_ || (running_ && (hasPicture_ || !atEnd_)); }
+  bool HasWorkLocked() const {
+    return quit_ || seekPending_ || (running_ && (hasPicture_ || hasSound_ || !atEnd_));
+  }
 
   void Run() {
     std::unique_lock lock(mutex_);
@@ -114,6 +116,8 @@ class MoviePlayer final : public MovieDecoder {
       if (quit_) return;
       if (seekPending_) {
         Rewind(lock);
+      } else if (hasSound_) {
+        HandSound(lock);
       } else if (hasPicture_) {
         ShowPicture(lock);
       } else {
@@ -152,9 +156,9 @@ class MoviePlayer final : public MovieDecoder {
         hasPicture_ = true;
         break;
       case ffmpeg::MovieReader::Step::Audio:
-        if (options_.onAudio && reader_->Audio().frameCount > 0) {
-          Unlocked(lock, [&] { options_.onAudio(reader_->Audio()); });
-        }
+        // Handed on by the loop, which checks first that the movie still runs (a Stop may have
+        // come while this was decoded).
+        hasSound_ = options_.onAudio && reader_->Audio().frameCount > 0;
         break;
       case ffmpeg::MovieReader::Step::End:
       case ffmpeg::MovieReader::Step::Error:  // the trace is written; the movie simply ends
@@ -162,6 +166,11 @@ class MoviePlayer final : public MovieDecoder {
         atEnd_ = complete_ = true;
         break;
     }
+  }
+
+  void HandSound(std::unique_lock<std::mutex>& lock) {
+    hasSound_ = false;
+    Unlocked(lock, [&] { options_.onAudio(reader_->Audio()); });
   }
 
   void ShowPicture(std::unique_lock<std::mutex>& lock) {
@@ -199,6 +208,7 @@ class MoviePlayer final : public MovieDecoder {
   bool atEnd_ = false;
   bool complete_ = false;
   bool hasPicture_ = false;  // decoded, waiting for its time
+  bool hasSound_ = false;    // decoded, to be handed on while the movie runs
   double clockBase_ = 0;     // movie time at clockStart_
   Clock::time_point clockStart_ = Clock::now();
 

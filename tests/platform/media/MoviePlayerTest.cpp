@@ -145,17 +145,25 @@ TEST_F(MoviePlayer, RewindAfterTheEndLoopsFromTheFirstFrame) {
 // Stop keeps the position: running again goes on from there, not from the start.
 TEST_F(MoviePlayer, StopKeepsThePosition) {
   Seen seen;
-  auto movie = OpenMovie(WritePattern("long.seq", Small(50)), seen.Options());
+  auto movie = OpenMovie(WritePattern("long.seq", Small(50), 440.0), seen.Options(true));
   ASSERT_TRUE(movie);
   movie->Start();
   ASSERT_TRUE(WaitFor([&] { return seen.LastTime() >= 0.4; }));
   movie->Stop();
   const std::size_t frames = seen.FrameCount();
+  const std::int64_t sound = [&] {
+    std::lock_guard lock(seen.mutex);
+    return seen.soundFrames;
+  }();
   const double stoppedAt = seen.LastTime();
   const double position = movie->Position();
   EXPECT_GE(position, stoppedAt - 0.05);
   std::this_thread::sleep_for(150ms);
   EXPECT_EQ(seen.FrameCount(), frames) << "no frame after Stop";
+  {
+    std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.soundFrames, sound) << "no sound after Stop";
+  }
   EXPECT_DOUBLE_EQ(movie->Position(), position);
 
   movie->Start();
