@@ -51,27 +51,39 @@ std::unique_ptr<MovieReader> OpenReader(const std::string& path, MovieOptions op
 using MovieRoundTrip = MovieFolder;
 
 TEST_F(MovieRoundTrip, EveryFrameComesBackWithItsSizeTimeAndColours) {
-  const std::string path = WritePattern("pattern.seq", Small(12, 25));
-  auto reader = OpenReader(path);
-  ASSERT_TRUE(reader);
-  EXPECT_EQ(reader->Info().width, 64);
-  EXPECT_EQ(reader->Info().height, 48);
-  EXPECT_EQ(reader->Info().sourceWidth, 64);
-  EXPECT_DOUBLE_EQ(reader->Info().framesPerSecond, 25.0);
-  EXPECT_NEAR(reader->Info().durationSeconds, 12 / 25.0, 0.05);
-  EXPECT_FALSE(reader->Info().hasAudio);
+  struct Case {
+    int width, height, frames, fps;
+  };
+  // Sizes on and off the codec's 16-pixel blocks, and the menu movie's.
+  const Case cases[] = {{64, 48, 12, 25}, {50, 30, 7, 30}, {640, 360, 5, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    MovieWriteSettings settings = Small(c.frames, c.fps);
+    settings.width = c.width;
+    settings.height = c.height;
+    const std::string path = WritePattern("pattern.seq", settings);
+    auto reader = OpenReader(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Info().width, c.width);
+    EXPECT_EQ(reader->Info().height, c.height);
+    EXPECT_EQ(reader->Info().sourceWidth, c.width);
+    EXPECT_EQ(reader->Info().sourceHeight, c.height);
+    EXPECT_DOUBLE_EQ(reader->Info().framesPerSecond, c.fps);
+    EXPECT_NEAR(reader->Info().durationSeconds, static_cast<double>(c.frames) / c.fps, 0.05);
+    EXPECT_FALSE(reader->Info().hasAudio);
 
-  const Decoded decoded = DecodeAll(*reader);
-  EXPECT_EQ(decoded.last, MovieReader::Step::End);
-  ASSERT_EQ(decoded.frames.size(), 12u);
-  for (int i = 0; i < 12; ++i) {
-    SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_NEAR(decoded.frames[i].time, i / 25.0, 1e-6);
-    EXPECT_TRUE(Near(decoded.frames[i].top, TopColour(i)));
-    EXPECT_TRUE(Near(decoded.frames[i].bottom, kBottomColour));
+    const Decoded decoded = DecodeAll(*reader);
+    EXPECT_EQ(decoded.last, MovieReader::Step::End);
+    ASSERT_EQ(decoded.frames.size(), static_cast<std::size_t>(c.frames));
+    for (int i = 0; i < c.frames; ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      EXPECT_NEAR(decoded.frames[i].time, static_cast<double>(i) / c.fps, 1e-6);
+      EXPECT_TRUE(Near(decoded.frames[i].top, TopColour(i)));
+      EXPECT_TRUE(Near(decoded.frames[i].bottom, kBottomColour));
+    }
+    // At its end it stays there.
+    EXPECT_EQ(reader->Next(), MovieReader::Step::End);
   }
-  // At its end it stays there.
-  EXPECT_EQ(reader->Next(), MovieReader::Step::End);
 }
 
 TEST_F(MovieRoundTrip, RewindPlaysTheSameFramesAgain) {
@@ -155,6 +167,29 @@ TEST_F(MovieRoundTrip, SoundIsResampledToTheFormatAsked) {
       for (std::size_t i = 0; i + 1 < decoded.sound.size(); i += 2) ASSERT_EQ(decoded.sound[i], decoded.sound[i + 1]);
     }
     EXPECT_NEAR(*std::max_element(decoded.sound.begin(), decoded.sound.end()), 16000, 1200);
+  }
+}
+
+// A sound sting shorter or longer than the pictures comes back whole: the reader reads on past
+// the last picture until the sound ends too.
+TEST_F(MovieRoundTrip, SoundOfAnyLengthComesBackWhole) {
+  MovieWriteSettings settings = Small(10);  // 0.4 s of pictures
+  for (const double seconds : {0.15, 0.4, 0.9}) {
+    SCOPED_TRACE(std::to_string(seconds) + " s of sound");
+    const std::string path = PathOf("sting.seq");
+    const std::vector<std::int16_t> tone = Tone(500.0, seconds, settings.soundSampleRate);
+    ASSERT_TRUE(WriteMovie(
+        path, settings,
+        [&](int frame, std::uint8_t* bgra, int stride) { FillPattern(frame, bgra, stride, settings.width, settings.height); },
+        tone));
+    MovieOptions options;
+    options.onAudio = [](const AudioBlock&) {};
+    auto reader = OpenReader(path, options);
+    ASSERT_TRUE(reader);
+    const Decoded decoded = DecodeAll(*reader);
+    EXPECT_EQ(decoded.frames.size(), 10u);
+    EXPECT_EQ(decoded.sound.size(), tone.size());
+    EXPECT_EQ(decoded.sound, tone) << "16-bit PCM at its own rate comes back bit for bit";
   }
 }
 
