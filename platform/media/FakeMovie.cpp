@@ -13,7 +13,14 @@ FakeMovie::FakeMovie(MovieInfo info, MovieOptions options) : info_(info), option
   info_.durationSeconds = frameCount_ / info_.framesPerSecond;
   info_.sourceWidth = info_.width;
   info_.sourceHeight = info_.height;
-  if (!options_.onAudio) info_.audioSampleRate = info_.audioChannels = 0;
+  if (info_.hasAudio && options_.onAudio) {
+    const int rate = options_.audioSampleRate > 0 ? options_.audioSampleRate : info_.audioSampleRate;
+    const int channels = options_.audioChannels > 0 ? options_.audioChannels : info_.audioChannels;
+    info_.audioSampleRate = rate > 0 ? rate : 22050;
+    info_.audioChannels = std::clamp(channels, 1, 2);
+  } else {
+    info_.audioSampleRate = info_.audioChannels = 0;
+  }
   pixels_.resize(static_cast<std::size_t>(info_.width) * info_.height * 4);
 }
 
@@ -30,6 +37,7 @@ void FakeMovie::Stop() { running_ = false; }
 void FakeMovie::SeekToStart() {
   ++seeks_;
   position_ = 0;
+  soundHanded_ = 0;
   nextFrame_ = 0;
   atEnd_ = complete_ = false;
 }
@@ -46,6 +54,7 @@ void FakeMovie::Advance(double seconds) {
   int newest = -1;
   // The small tolerance keeps frame i on time when the steps add up to exactly i / rate.
   while (nextFrame_ < frameCount_ && TimeOf(nextFrame_) <= position_ + 1e-9) newest = nextFrame_++;
+  HandSound();
   if (newest >= 0) Show(newest);
   if (nextFrame_ == frameCount_ && position_ >= info_.durationSeconds - 1e-9) atEnd_ = complete_ = true;
 }
@@ -64,6 +73,17 @@ void FakeMovie::Show(int index) {
   if (options_.onFrame) {
     options_.onFrame(VideoFrame{pixels_.data(), info_.width, info_.height, info_.width * 4, TimeOf(index)});
   }
+}
+
+void FakeMovie::HandSound() {
+  if (info_.audioSampleRate == 0) return;
+  const auto due = static_cast<std::int64_t>(std::llround(position_ * info_.audioSampleRate));
+  if (due <= soundHanded_) return;
+  const int frames = static_cast<int>(due - soundHanded_);
+  silence_.assign(static_cast<std::size_t>(frames) * info_.audioChannels, 0);
+  const double time = static_cast<double>(soundHanded_) / info_.audioSampleRate;
+  soundHanded_ = due;
+  options_.onAudio(AudioBlock{silence_.data(), frames, info_.audioChannels, info_.audioSampleRate, time});
 }
 
 MovieOpener FakeMovieOpener(MovieInfo info, std::function<void(FakeMovie&)> onOpened) {

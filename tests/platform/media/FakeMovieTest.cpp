@@ -105,6 +105,39 @@ TEST_F(FakeMovieTest, HonoursThePixelOrder) {
   EXPECT_TRUE(Near(lastPixel_, {FakeMovie::BlueOfFrame(3), 255 - FakeMovie::BlueOfFrame(3), 128}, 0));
 }
 
+TEST_F(FakeMovieTest, HandsTheSoundItCoversOnlyWithAnAudioSink) {
+  MovieInfo info = OneSecond();
+  info.hasAudio = true;
+  std::int64_t heard = 0;
+  int channels = 0, rate = 0;
+  SetMovieOpener(FakeMovieOpener(info, [this](FakeMovie& movie) { fake_ = &movie; }));
+  MovieOptions options;
+  options.audioSampleRate = 8000;
+  options.audioChannels = 2;
+  options.onAudio = [&](const AudioBlock& block) {
+    heard += block.frameCount;
+    channels = block.channels;
+    rate = block.sampleRate;
+  };
+  auto movie = OpenMovie("Movies/intro.seq", options);
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->Info().audioSampleRate, 8000);
+  fake_->Start();
+  fake_->Advance(0.25);
+  fake_->Pause();
+  fake_->Advance(0.25);  // a paused movie is silent
+  EXPECT_EQ(heard, 2000);
+  fake_->Start();
+  fake_->Advance(2.0);  // only up to the end
+  EXPECT_EQ(heard, 8000);
+  EXPECT_EQ(channels, 2);
+  EXPECT_EQ(rate, 8000);
+
+  auto withoutSink = OpenMovie("Movies/intro.seq", {});
+  EXPECT_EQ(withoutSink->Info().audioSampleRate, 0);
+  EXPECT_TRUE(withoutSink->Info().hasAudio);
+}
+
 TEST_F(FakeMovieTest, OpenerRefusesLikeTheRealOneAndCanBeRemoved) {
   TraceCapture traces;
   MovieInfo tooWide = OneSecond();
