@@ -232,9 +232,10 @@ class WindowSource final : public ByteSource {
 
 TEST_F(MovieRoundTrip, ReadsFromAnySourceWhateverItsName) {
   const std::vector<std::uint8_t> movie = ReadBytes(WritePattern("pattern.seq", Small(6)));
-  std::vector<std::uint8_t> blob(1000, 0xAB);  // another entry before it
-  blob.insert(blob.end(), movie.begin(), movie.end());
-  blob.insert(blob.end(), 500, 0xCD);  // and one after it
+  // Other entries before and after it.
+  std::vector<std::uint8_t> blob(1000 + movie.size() + 500, 0xCD);
+  std::fill_n(blob.begin(), 1000, std::uint8_t{0xAB});
+  std::copy(movie.begin(), movie.end(), blob.begin() + 1000);
 
   auto source = std::make_unique<WindowSource>(blob, 1000, static_cast<std::int64_t>(movie.size()));
   const WindowSource* seen = source.get();
