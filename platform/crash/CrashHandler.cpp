@@ -177,7 +177,7 @@ bool WriteCrashLog(int signal, siginfo_t* info, void* context) {
     if (!log.Write(LogChannels::kCrash, first.Text(), first.Length())) return false;
 
     void* frames[kMaxFrames];
-    std::size_t count = CaptureFrames(context, FaultAddress(info), frames, kMaxFrames);
+    std::size_t count = CaptureFrames(context, info, frames, kMaxFrames);
     WriteRawFrames(frames, count, [&](const SafeLine& line) {
         log.Write(LogChannels::kCrash, line.Text(), line.Length());
     });
@@ -257,7 +257,7 @@ bool WriteDump(int signal, siginfo_t* info, void* context) {
     WriteRegisters(fd, context);
 
     void* frames[kMaxFrames];
-    std::size_t count = CaptureFrames(context, FaultAddress(info), frames, kMaxFrames);
+    std::size_t count = CaptureFrames(context, info, frames, kMaxFrames);
     WriteRawFrames(frames, count, [&](const SafeLine& line) { WriteAll(fd, line); });
     WriteAll(fd, "Memory map (/proc/self/maps):\n");
     CopyFile(fd, "/proc/self/maps");

@@ -4,14 +4,15 @@
 // (no heap, safe while the heap is broken), then symbolised through backward-cpp and libdw, each
 // line going to the walker's output.
 
+#include <csignal>
 #include <cstddef>
 
 namespace platform::crash {
 
 // Fills `frames` with the faulting instruction and the return addresses (minus one, so each
-// names its call) outwards from the signal's `context`. When the pc is the fault address (a call
-// through a bad pointer) the walk starts at the caller. Returns the number of frames.
-std::size_t CaptureFrames(void* context, const void* faultAddress, void** frames,
+// names its call) outwards from the signal's `context`. When a memory fault's address is the pc
+// (a call through a bad pointer) the walk goes on from the caller. Returns the number of frames.
+std::size_t CaptureFrames(void* context, const siginfo_t* info, void** frames,
                           std::size_t capacity);
 // Runs the unwinder once outside a crash, so its first use in the handler finds it ready.
 void PrepareCaptureFrames();

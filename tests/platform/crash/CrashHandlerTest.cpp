@@ -31,6 +31,15 @@ volatile long fixtureDepthLimit = LONG_MAX;
 KORV_FIXTURE int FixtureReadVertex(int index) { return fixtureVertices[index]; }
 KORV_FIXTURE int FixtureBuildMesh(int count) { return FixtureReadVertex(count) + 1; }
 KORV_FIXTURE int FixtureLoadTrack() { return FixtureBuildMesh(7) + 1; }
+void (*volatile fixtureWeaponHook)() = nullptr;
+KORV_FIXTURE void FixtureFireWeapon() {
+    fixtureWeaponHook();
+    fixtureZero = 0;  // keeps the call from being a tail jump
+}
+KORV_FIXTURE void FixtureTriggerWeapon() {
+    FixtureFireWeapon();
+    fixtureZero = 0;
+}
 KORV_FIXTURE int FixtureDivideLaps(int laps) { return laps / fixtureZero; }
 KORV_FIXTURE void FixtureAbortRace() { std::abort(); }
 KORV_FIXTURE long FixtureDescendTube(long depth) {
@@ -185,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultCase{"NullDereference", [] { FixtureLoadTrack(); }, SIGSEGV,
                   {"FixtureReadVertex", "FixtureBuildMesh", "FixtureLoadTrack"}},
+        FaultCase{"CallThroughANullPointer", [] { FixtureTriggerWeapon(); }, SIGSEGV,
+                  {"FixtureFireWeapon", "FixtureTriggerWeapon"}},
         FaultCase{"Abort", [] { FixtureAbortRace(); }, SIGABRT, {"FixtureAbortRace"}},
         FaultCase{"IntegerDivisionByZero", [] { FixtureDivideLaps(3); }, SIGFPE,
                   {"FixtureDivideLaps"}},
