@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <link.h>
-#include <mutex>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -339,6 +338,7 @@ bool InstallHandler(int protectionType) {
     std::snprintf(prepared.executable, sizeof(prepared.executable), "%s",
                   ExecutablePath().c_str());
     ::dl_iterate_phdr(FindBuildId, prepared.buildId);
+    ProcessLog();
     PrepareSystemReport();
     PrepareCaptureFrames();
     PrepareThread();

@@ -227,6 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
                   SIGSEGV, {"FixtureReadVertex", "FixtureLoadTrack"}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+TEST(PrepareThread, GivesEachThreadALargeSignalStackThatEndsWithIt) {
+    for (int i = 0; i < 3; ++i) {
+        std::thread worker([] {
+            crash::PrepareThread();
+            crash::PrepareThread();  // a second call keeps the stack it has
+            stack_t stack{};
+            ASSERT_EQ(::sigaltstack(nullptr, &stack), 0);
+            EXPECT_FALSE(stack.ss_flags & SS_DISABLE);
+            EXPECT_GE(stack.ss_size, 256u * 1024u);
+        });
+        worker.join();
+    }
+}
+
 TEST_F(CrashChild, DumpModeLeavesFramesMapsAndBuildId) {
     ChildEnd end = Run(2, [] { FixtureLoadTrack(); });
     ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
