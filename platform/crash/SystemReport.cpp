@@ -3,7 +3,9 @@
 #include "platform/crash/CrashLog.h"
 #include "platform/crash/CrashReport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,9 +61,20 @@ std::string FindField(const std::vector<std::pair<std::string, std::string>>& fi
     return {};
 }
 
+// A figure of a /proc file: digits at the start, anything else 0, held within `limit` so the
+// byte and percentage arithmetic cannot overflow on a corrupt file.
+long long ParseCount(const std::string& text, long long limit) {
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > limit) return limit;
+    return value < 0 ? 0 : value;
+}
+
+constexpr long long kMaxBytes = 1ll << 56;  // 64 PiB; times 100 still fits
+
 long long KilobytesField(const std::vector<std::pair<std::string, std::string>>& fields,
                          const std::string& key) {
-    return std::atoll(FindField(fields, key).c_str()) * 1024;
+    return ParseCount(FindField(fields, key), kMaxBytes / 1024) * 1024;
 }
 
 void WriteSystemName(std::string& out, const std::string& root) {
@@ -91,7 +104,7 @@ void WriteProcessors(std::string& out, const std::string& root) {
         } else if (key == "model name") {
             model = value;
         } else if (key == "cpu MHz") {
-            megahertz = std::atof(value.c_str());
+            megahertz = std::clamp(std::atof(value.c_str()), 0.0, 1e6);
         }
     }
     flush();
@@ -107,7 +120,7 @@ long long AddressSpaceLimit(const std::string& root) {
         std::string soft;
         columns >> soft;
         if (soft == "unlimited" || soft.empty()) return kUserAddressSpace;
-        return std::atoll(soft.c_str());
+        return ParseCount(soft, kMaxBytes);
     }
     return kUserAddressSpace;
 }
@@ -117,6 +130,7 @@ void WriteMemory(std::string& out, const std::string& root) {
     auto memory = ReadFields(root + "/proc/meminfo", ':');
     long long total = KilobytesField(memory, "MemTotal");
     long long available = KilobytesField(memory, "MemAvailable");
+    available = std::min(available, total);
     long long load = total > 0 ? (total - available) * 100 / total : 0;
     Appendf(out, "\nPhysical: %lld MB total, %lld MB available (%lld%% used)",
             (total + 540672) >> 20, available >> 20, load);

@@ -85,6 +85,20 @@ TEST_F(SystemReportFixture, VideoCardOnceTheDeviceExists) {
         << report;
 }
 
+TEST_F(SystemReportFixture, CorruptFiguresGiveBoundedNumbersNotACrash) {
+    root.Write("proc/cpuinfo", "processor\t: 0\nmodel name\t: Odd\ncpu MHz\t\t: 1e300\n"
+                               "processor\t: 1\nmodel name\t: Odder\ncpu MHz\t\t: -5\n");
+    root.Write("proc/meminfo", "MemTotal: 99999999999999999999999 kB\nMemAvailable: banana kB\n");
+    root.Write("proc/self/status", "VmSize: -12 kB\n");
+    root.Write("proc/self/limits", "Max address space         99999999999999999999999  unlimited bytes\n");
+    std::string report = Report();
+    EXPECT_NE(report.find("Odd - 1000000 MHz\nOdder - 0 MHz\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("MB available (100% used)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nVirtual: 68719476736 MB total, 68719476736 MB available\n"),
+              std::string::npos)
+        << report;
+}
+
 TEST(SystemReport, MissingFilesLeaveEmptyFiguresNotACrash) {
     TempFolder empty;
     std::string report = BuildSystemReport(empty.Path(), nullptr);
