@@ -23,8 +23,9 @@ namespace platform::crash {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// libdw needs far more than the usual signal stack: 64 KiB faulted inside it.
-constexpr std::size_t kSignalStackSize = 1024 * 1024;
+// libdw needs far more than the usual signal stack (64 KiB faulted inside it), and the engine's
+// shut-down runs there too. Mapped memory is committed only as it is touched.
+constexpr std::size_t kSignalStackSize = 2 * 1024 * 1024;
 constexpr std::size_t kMaxFrames = 64;
 
 const char kLogMessage[] =
@@ -89,12 +90,13 @@ int FindBuildId(dl_phdr_info* info, std::size_t, void* out) {
 // The signal stack this thread got from PrepareThread, unmapped when the thread ends. The memory
 // is mapped, never heap: a sanitizer runtime unmaps whatever signal stack a thread ends with.
 struct ThreadSignalStack {
-    void* memory = nullptr;
+    void* memory = nullptr;  // the mapping, guard page first
+    void* stack = nullptr;   // the signal stack above the guard page
     std::size_t size = 0;
     ~ThreadSignalStack() {
         if (!memory) return;
         stack_t current{};
-        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory) {
+        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack) {
             stack_t off{};
             off.ss_flags = SS_DISABLE;
             ::sigaltstack(&off, nullptr);
@@ -316,18 +318,23 @@ void PrepareThread() {
         current.ss_size >= kSignalStackSize)
         return;
     if (threadSignalStack.memory) return;  // ours, replaced since: leave the newer one
-    void* memory = ::mmap(nullptr, kSignalStackSize, PROT_READ | PROT_WRITE,
+    // A guard page below, so a handler that overruns its stack faults instead of writing over
+    // whatever lies beneath.
+    const std::size_t guard = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t size = guard + kSignalStackSize;
+    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED) return;
     stack_t stack{};
-    stack.ss_sp = memory;
+    stack.ss_sp = static_cast<char*>(memory) + guard;
     stack.ss_size = kSignalStackSize;
-    if (::sigaltstack(&stack, nullptr) != 0) {
-        ::munmap(memory, kSignalStackSize);
+    if (::mprotect(memory, guard, PROT_NONE) != 0 || ::sigaltstack(&stack, nullptr) != 0) {
+        ::munmap(memory, size);
         return;
     }
     threadSignalStack.memory = memory;
-    threadSignalStack.size = kSignalStackSize;
+    threadSignalStack.stack = stack.ss_sp;
+    threadSignalStack.size = size;
 }
 
 bool InstallHandler(int protectionType) {
