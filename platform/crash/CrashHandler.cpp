@@ -12,6 +12,9 @@
 #include "platform/crash/StackWalker.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <cstring>
 #include <fcntl.h>
 #include <link.h>
@@ -53,6 +56,8 @@ Prepared& State() {
 }
 
 std::atomic<int> crashSignal{0};
+// What an unhandled exception said before std::terminate aborted, for the report.
+char terminateReason[400] = {};
 std::atomic<long> handlingThread{0};
 
 long CurrentThreadId() { return ::syscall(SYS_gettid); }
@@ -154,6 +159,36 @@ SafeLine SignalLine(int signal, const siginfo_t* info) {
     return line;
 }
 
+// Records the exception std::terminate was called for, then aborts into the handler.
+[[noreturn]] void OnTerminate() {
+    const char* kind = "unknown exception";
+    std::string what;
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& exception) {
+            kind = "std::exception";
+            what = exception.what();
+        } catch (...) {
+        }
+    } else {
+        kind = "std::terminate without an exception";
+    }
+    std::snprintf(terminateReason, sizeof(terminateReason), "%s%s%s", kind,
+                  what.empty() ? "" : ": ", what.c_str());
+    std::abort();
+}
+
+// The signal line, and the unhandled exception when it was one.
+template <typename Write>
+void WriteSignal(int signal, const siginfo_t* info, Write write) {
+    write(SignalLine(signal, info));
+    if (signal != SIGABRT || terminateReason[0] == 0) return;
+    SafeLine line;
+    line.Add("Unhandled exception: ").Add(terminateReason).Add("\n");
+    write(line);
+}
+
 // Writes the raw frames through `write` (a callable taking a SafeLine).
 template <typename Write>
 void WriteRawFrames(void* const* frames, std::size_t count, Write write) {
@@ -174,8 +209,11 @@ bool WriteCrashLog(int signal, siginfo_t* info, void* context) {
     // The channel is off during physics calls; a crash there must still leave its log.
     SetCrashLogEnabled(true);
     LogChannels& log = ProcessLog();
-    SafeLine first = SignalLine(signal, info);
-    if (!log.Write(LogChannels::kCrash, first.Text(), first.Length())) return false;
+    bool written = false;
+    WriteSignal(signal, info, [&](const SafeLine& line) {
+        written = log.Write(LogChannels::kCrash, line.Text(), line.Length()) || written;
+    });
+    if (!written) return false;
 
     void* frames[kMaxFrames];
     std::size_t count = CaptureFrames(context, info, frames, kMaxFrames);
@@ -254,7 +292,7 @@ bool WriteDump(int signal, siginfo_t* info, void* context) {
     WriteAll(fd, "\nBuild id: ");
     WriteAll(fd, prepared.buildId[0] ? prepared.buildId : "(none)");
     WriteAll(fd, "\n");
-    WriteAll(fd, SignalLine(signal, info));
+    WriteSignal(signal, info, [&](const SafeLine& line) { WriteAll(fd, line); });
     WriteRegisters(fd, context);
 
     void* frames[kMaxFrames];
@@ -357,6 +395,7 @@ bool InstallHandler(int protectionType) {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
+    std::set_terminate(OnTerminate);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <stdexcept>
 #include <pthread.h>
 #include <cstring>
 #include <sys/resource.h>
@@ -40,6 +41,9 @@ KORV_FIXTURE void FixtureTriggerWeapon() {
     FixtureFireWeapon();
     fixtureZero = 0;
 }
+KORV_FIXTURE void FixtureReadTrackHeader() { throw std::runtime_error("track file corrupt"); }
+// The exception cannot leave a noexcept function: std::terminate.
+KORV_FIXTURE void FixtureParseTrackFile() noexcept { FixtureReadTrackHeader(); }
 KORV_FIXTURE int FixtureDivideLaps(int laps) { return laps / fixtureZero; }
 KORV_FIXTURE void FixtureAbortRace() { std::abort(); }
 KORV_FIXTURE long FixtureDescendTube(long depth) {
@@ -112,7 +116,11 @@ protected:
             crash::SetFatalMessageHooks(std::move(hooks));
             if (beforeInstall) beforeInstall();
             crash::InstallHandler(mode);
-            body();
+            try {
+                body();
+            } catch (...) {
+                // Never back into the test runner in the child.
+            }
             ::_exit(0);
         }
         ChildEnd end;
@@ -238,6 +246,19 @@ TEST(PrepareThread, GivesEachThreadALargeSignalStackThatEndsWithIt) {
             EXPECT_GE(stack.ss_size, 256u * 1024u);
         });
         worker.join();
+    }
+}
+
+TEST_F(CrashChild, UnhandledExceptionIsReportedWithItsText) {
+    for (int mode : {1, 2}) {
+        ChildEnd end = Run(mode, [] { FixtureParseTrackFile(); });
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 128 + SIGABRT);
+    }
+    for (const std::string& report : {Log(), Dump()}) {
+        ExpectInOrder(report, {"Fatal signal 6 (SIGABRT)",
+                               "\nUnhandled exception: std::exception: track file corrupt\n",
+                               "Call stack:\n", "FixtureParseTrackFile"});
     }
 }
 
