@@ -93,9 +93,12 @@ void Record(const std::string& path, const std::string& line) {
 class CrashChild : public testing::Test {
 protected:
     // Runs `body` in a forked child with the handler of `mode` installed, hooks recording into
-    // "steps.txt"; `beforeInstall` may change the child's set-up first.
+    // "steps.txt"; `beforeInstall` may change the child's set-up first, `whileRunning` runs in
+    // this process once the child is started. (No thread of this process may be running at the
+    // fork: one starting up holds the allocator's locks, and the child would inherit them taken.)
     ChildEnd Run(int mode, const std::function<void()>& body,
-                 const std::function<void()>& beforeInstall = {}, int deadlineSeconds = 120) {
+                 const std::function<void()>& beforeInstall = {}, int deadlineSeconds = 120,
+                 const std::function<void(pid_t)>& whileRunning = {}) {
         std::fflush(nullptr);
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -123,6 +126,7 @@ protected:
             }
             ::_exit(0);
         }
+        if (whileRunning) whileRunning(pid);
         ChildEnd end;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
         int status = 0;
@@ -361,18 +365,19 @@ TEST_F(CrashChild, AFaultInsideTheHandlerEndsTheProcessAtOnceWithTheFirstSignal)
 TEST_F(CrashChild, KillFromOutsideLeavesTheLog) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    // The child tells its readiness through the pipe; a helper thread of the parent then kills it.
-    std::thread killer([&] {
-        pid_t child = 0;
-        if (::read(ready[0], &child, sizeof(child)) == sizeof(child)) ::kill(child, SIGSEGV);
-    });
-    ChildEnd end = Run(1, [&] {
-        pid_t self = ::getpid();
-        [[maybe_unused]] ssize_t sent = ::write(ready[1], &self, sizeof(self));
-        for (;;) ::pause();
-    });
-    ::close(ready[1]);
-    killer.join();
+    ChildEnd end = Run(
+        1,
+        [&] {
+            char byte = 1;
+            [[maybe_unused]] ssize_t sent = ::write(ready[1], &byte, 1);
+            for (;;) ::pause();
+        },
+        {}, 120,
+        [&](pid_t child) {
+            ::close(ready[1]);  // the child's copy stays: a child that dies early ends the read
+            char byte = 0;
+            if (::read(ready[0], &byte, 1) == 1) ::kill(child, SIGSEGV);
+        });
     ::close(ready[0]);
     ASSERT_FALSE(end.timedOut);
     EXPECT_TRUE(end.exited);
