@@ -68,7 +68,7 @@ void SetFatalMessageHooks(FatalMessageHooks hooks);
 // Seconds each stage of the handler may take before the watchdog ends the process with
 // 128 + the signal number.
 struct WatchdogLimits {
-    unsigned report = 30;       // walking and symbolising the stack
+    unsigned report = 15;       // walking and symbolising the stack
     unsigned shutdown = 5;      // shut-down, hiding the window, showing the cursor
     unsigned message = 600;     // the player reading the message box
 };
