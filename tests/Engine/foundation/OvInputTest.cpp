@@ -449,4 +449,23 @@ TEST_F(OvInputTest, ShutdownReleasesTheDevicesAndAllowsANewStart)
     EXPECT_TRUE(input.ConsumeKeyPress(kA));
 }
 
+TEST_F(OvInputTest, AnExclusiveMouseKeepsTheCursorUntilItIsSharedAgainOrInputStops)
+{
+    sys::WindowDesc desc;
+    ASSERT_TRUE(sys::CreateWindow(desc));
+    Start();
+    input.SetMouseExclusive(true);
+    EXPECT_TRUE(sys::scripted::Window().cursorConfined);
+    EXPECT_FALSE(sys::scripted::Window().cursorVisible);
+    input.SetMouseExclusive(false);
+    EXPECT_FALSE(sys::scripted::Window().cursorConfined);
+    EXPECT_TRUE(sys::scripted::Window().cursorVisible);
+
+    input.SetMouseExclusive(true);
+    input.Shutdown();
+    EXPECT_FALSE(sys::scripted::Window().cursorConfined);
+    EXPECT_TRUE(sys::scripted::Window().cursorVisible);
+    sys::DestroyWindow();
+}
+
 }  // namespace
