@@ -733,8 +733,10 @@ public:
         auto from = surfaces_.find(source.id);
         if (from == surfaces_.end() || !surfaces_.count(dest.id)) return false;
         if (from->second.desc.samples > 0 && (s.Width() != d.Width() || s.Height() != d.Height())) return false;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, SingleFbo(source));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, SingleFbo(dest));
+        // Both made before either is bound: making one binds it to both slots.
+        GLuint read = SingleFbo(source), draw = SingleFbo(dest);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
                           filter == TextureFilter::Point || filter == TextureFilter::None ? GL_NEAREST : GL_LINEAR);
