@@ -716,7 +716,10 @@ void Device::SetRenderTarget(int index, SurfaceHandle surface) {
     if (surface && (it == s.surfaces.end() || it->second.kind == SurfaceDesc::Kind::DepthStencil)) return;
     if (!surface && index == 0) return;  // target 0 always exists
     s.colors[index] = surface;
-    if (index == 0) s.viewport = {0, 0, it->second.width, it->second.height, 0.0f, 1.0f};
+    if (index == 0) {  // as D3D9 does: viewport and scissor rectangle cover the new target
+        s.viewport = {0, 0, it->second.width, it->second.height, 0.0f, 1.0f};
+        s.scissor = {0, 0, it->second.width, it->second.height};
+    }
 }
 
 SurfaceHandle Device::GetRenderTarget(int index) const {

@@ -290,14 +290,15 @@ struct Caps {
     bool depthStencilD24S8 = false;
     bool targetG16R16F = false;
     bool targetA16B16G16R16F = false;
-    bool multisampleA16B16G16R16F = false;
     bool compressedDxt = false;
     bool clipControl = false;
     int maxAnisotropy = 1;
     int maxTextureSize = 0;
     std::vector<MultisampleLevels> multisample;  // the counts offered (2, 4, ...)
+    std::vector<MultisampleLevels> multisampleA16B16G16R16F;  // the same for that target format
     // Quality levels of a sample count: 1 for 0 and 1 (no multisampling), 0 when not offered.
     int QualityLevels(int samples) const;
+    int A16B16G16R16FQualityLevels(int samples) const;
 };
 
 struct DisplayMode {
@@ -432,7 +433,8 @@ public:
     void DestroySurface(SurfaceHandle surface);
     bool SurfaceSize(SurfaceHandle surface, int* width, int* height, int* samples = nullptr) const;
 
-    // Index 0 or 1; setting index 0 also sets the viewport to the whole surface.
+    // Index 0 or 1; setting index 0 also sets the viewport and the scissor rectangle to the whole
+    // surface.
     void SetRenderTarget(int index, SurfaceHandle surface);
     SurfaceHandle GetRenderTarget(int index) const;
     void SetDepthStencilSurface(SurfaceHandle surface);

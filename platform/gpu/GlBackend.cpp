@@ -309,7 +309,7 @@ public:
         caps_.multisample = SampleLevels(GL_RGBA8);
         bool depthOk = !SampleLevels(GL_DEPTH24_STENCIL8).empty() || caps_.multisample.empty();
         if (!depthOk) caps_.multisample.clear();
-        caps_.multisampleA16B16G16R16F = !SampleLevels(GL_RGBA16F).empty();
+        caps_.multisampleA16B16G16R16F = SampleLevels(GL_RGBA16F);
         if (caps_.clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         glGenSamplers(kSamplerStages, samplers_);
         for (int i = 0; i < kSamplerStages; ++i) glBindSampler(GLuint(i), samplers_[i]);
@@ -348,6 +348,7 @@ public:
     }
 
     bool Reset(const PresentSettings& settings, SurfaceHandle backBuffer) override {
+        DrainErrors();
         SurfaceDesc desc;
         desc.kind = SurfaceDesc::Kind::BackBuffer;
         desc.width = settings.width;
@@ -542,6 +543,7 @@ public:
     }
 
     bool CreateBuffer(BufferHandle handle, BufferKind, std::size_t bytes, Usage usage, const void* data) override {
+        DrainErrors();
         GLuint id = 0;
         glGenBuffers(1, &id);
         glBindBuffer(GL_COPY_WRITE_BUFFER, id);
@@ -593,6 +595,7 @@ public:
     }
 
     bool CreateTexture(TextureHandle handle, const TextureDesc& desc) override {
+        DrainErrors();
         GlFormat f = FormatOf(desc.format);
         if (!f.internal || (f.compressed && !caps_.compressedDxt)) return false;
         Texture t;
@@ -632,6 +635,7 @@ public:
     }
 
     bool UpdateTexture(TextureHandle handle, const TextureDesc& desc, int face, int level, const void* data) override {
+        DrainErrors();
         auto it = textures_.find(handle.id);
         if (it == textures_.end()) return false;
         GlFormat f = FormatOf(desc.format);
@@ -653,6 +657,7 @@ public:
     }
 
     bool GenerateMipmaps(TextureHandle handle, const TextureDesc& desc) override {
+        DrainErrors();
         auto it = textures_.find(handle.id);
         if (it == textures_.end() || FormatOf(desc.format).compressed) return false;
         BindForUpload(it->second);
@@ -661,6 +666,7 @@ public:
     }
 
     bool ReadTexture(TextureHandle handle, const TextureDesc& desc, int face, int level, std::vector<std::uint8_t>* bytes) override {
+        DrainErrors();
         auto it = textures_.find(handle.id);
         if (it == textures_.end()) return false;
         GlFormat f = FormatOf(desc.format);
@@ -693,6 +699,7 @@ public:
     }
 
     bool CreateSurface(SurfaceHandle handle, const SurfaceDesc& desc) override {
+        DrainErrors();
         Surface s;
         s.desc = desc;
         if (desc.kind == SurfaceDesc::Kind::TextureLevel) {
@@ -730,6 +737,7 @@ public:
     }
 
     bool StretchRect(SurfaceHandle source, const Rect& s, SurfaceHandle dest, const Rect& d, TextureFilter filter) override {
+        DrainErrors();
         auto from = surfaces_.find(source.id);
         if (from == surfaces_.end() || !surfaces_.count(dest.id)) return false;
         if (from->second.desc.samples > 0 && (s.Width() != d.Width() || s.Height() != d.Height())) return false;
@@ -748,6 +756,7 @@ public:
     }
 
     bool ReadPixels(SurfaceHandle surface, const Rect& r, std::vector<std::uint8_t>* bgra) override {
+        DrainErrors();
         auto it = surfaces_.find(surface.id);
         if (it == surfaces_.end()) return false;
         GLuint fbo = SingleFbo(surface);
@@ -978,6 +987,12 @@ private:
     }
 
     void Toggle(GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); }
+
+    // GL keeps an error until it is read: drop older ones so a check sees the call it follows.
+    static void DrainErrors() {
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+    }
 
     void RestoreMasks() {
         std::uint32_t color = states_[std::size_t(RenderState::ColorWriteEnable)];

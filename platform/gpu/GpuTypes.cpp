@@ -147,11 +147,16 @@ std::uint32_t DefaultSamplerState(SamplerState state) {
     }
 }
 
-int Caps::QualityLevels(int samples) const {
+namespace {
+int LevelsOf(const std::vector<MultisampleLevels>& offered, int samples) {
     if (samples <= 1) return 1;
-    for (const MultisampleLevels& entry : multisample)
+    for (const MultisampleLevels& entry : offered)
         if (entry.samples == samples) return entry.qualityLevels;
     return 0;
 }
+}  // namespace
+
+int Caps::QualityLevels(int samples) const { return LevelsOf(multisample, samples); }
+int Caps::A16B16G16R16FQualityLevels(int samples) const { return LevelsOf(multisampleA16B16G16R16F, samples); }
 
 }  // namespace platform::gpu

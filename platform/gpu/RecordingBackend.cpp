@@ -197,12 +197,12 @@ Caps Recording::TypicalCaps() {
     caps.depthStencilD24S8 = true;
     caps.targetG16R16F = true;
     caps.targetA16B16G16R16F = true;
-    caps.multisampleA16B16G16R16F = true;
     caps.compressedDxt = true;
     caps.clipControl = true;
     caps.maxAnisotropy = 16;
     caps.maxTextureSize = 8192;
     caps.multisample = {{4, 1}};
+    caps.multisampleA16B16G16R16F = {{4, 1}};
     return caps;
 }
 
