@@ -445,8 +445,16 @@ void Device::Draw(Primitive type, int count, BufferHandle indices, IndexFormat f
 }
 
 void Device::DrawPrimitive(Primitive type, int startVertex, int primitiveCount) {
-    if (startVertex < 0) return;
-    Draw(type, VertexCount(type, primitiveCount), {}, IndexFormat::U16, 0, 0, startVertex);
+    DeviceState& s = *state_;
+    auto it = s.buffers.find(s.vertices.id);
+    int count = VertexCount(type, primitiveCount);
+    if (it == s.buffers.end() || startVertex < 0 || s.stride <= 0) return;
+    // GL reads past a buffer without complaint; refuse here rather than draw garbage or fault.
+    if (s.vertexOffset + (std::size_t(startVertex) + std::size_t(count)) * std::size_t(s.stride) > it->second.size) {
+        Trace("gpu: a draw reads past its vertex buffer");
+        return;
+    }
+    Draw(type, count, {}, IndexFormat::U16, 0, 0, startVertex);
 }
 
 void Device::DrawIndexedPrimitive(Primitive type, int baseVertex, int startIndex, int primitiveCount) {
@@ -505,6 +513,14 @@ void Device::DrawIndexedPrimitiveUP(Primitive type, int vertexCount, int primiti
     if (vertexBytes > kStreamVertexBytes || indexBytes > kStreamIndexBytes) {
         Trace("gpu: a draw from memory is larger than the streaming buffers");
         return;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t index = indexFormat == IndexFormat::U16 ? static_cast<const std::uint16_t*>(indices)[i]
+                                                              : static_cast<const std::uint32_t*>(indices)[i];
+        if (index >= std::uint32_t(vertexCount)) {
+            Trace("gpu: a draw from memory names a vertex it does not pass");
+            return;
+        }
     }
     Lock vertexMode, indexMode;
     std::size_t vertexAt = StreamAt(&s.streamVertexAt, kStreamVertexBytes, vertexBytes, std::size_t(stride), &vertexMode);

@@ -176,6 +176,27 @@ TEST_F(RecordingDeviceTest, NothingIsDrawnWithoutAPassOrALayout) {
     EXPECT_EQ(recording->Count("Draw "), 0);
 }
 
+TEST_F(RecordingDeviceTest, DrawsThatReadPastTheirDataAreRefused) {
+    std::vector<std::string> traces;
+    device->SetTraceHandler([&](std::string_view line) { traces.emplace_back(line); });
+    device->BeginEffect(effect, 0);
+    device->BeginPass(0);
+    recording->ClearCalls();
+    device->DrawPrimitive(Primitive::TriangleList, 33, 1);  // vertices 33..35 of 36: fits
+    device->DrawPrimitive(Primitive::TriangleList, 34, 1);
+    BufferHandle indices = device->CreateIndexBuffer(12, IndexFormat::U16, Usage::Static);
+    device->SetIndices(indices);
+    device->DrawIndexedPrimitive(Primitive::TriangleList, 0, 3, 1);  // indices 3..5 of 6: fits
+    device->DrawIndexedPrimitive(Primitive::TriangleList, 0, 4, 1);
+    const float vertices[3 * 3] = {};
+    const std::uint16_t badIndices[3] = {0, 1, 3};
+    device->DrawIndexedPrimitiveUP(Primitive::TriangleList, 3, 1, badIndices, IndexFormat::U16, vertices, 12);
+    device->EndPass();
+    device->EndEffect();
+    EXPECT_EQ(recording->Count("Draw "), 2);
+    EXPECT_EQ(traces.size(), 3u);
+}
+
 TEST_F(RecordingDeviceTest, DrawsFromMemoryStreamAndDiscardWhenTheBufferIsFull) {
     std::vector<float> quad(4 * 7, 0.0f);
     const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
