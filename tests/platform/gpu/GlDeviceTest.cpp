@@ -281,6 +281,76 @@ TEST_F(GlDeviceTest, AlphaTestAndFogAreAppliedByTheShaderEnding) {
     device->SetRenderState(RenderState::FogEnable, 0);
 }
 
+TEST_F(GlDeviceTest, BlendFactorsKeepTheirMeaning) {
+    struct Case {
+        Blend source, dest;
+        int red, green;  // over 0x404040 with 0x80FF0000
+    };
+    const Case cases[] = {
+        {Blend::SrcAlpha, Blend::InvSrcAlpha, 159, 32}, {Blend::SrcAlpha, Blend::One, 191, 64},
+        {Blend::One, Blend::Zero, 255, 0},              {Blend::Zero, Blend::SrcColor, 64, 0},
+        {Blend::DestColor, Blend::Zero, 64, 0},         {Blend::InvDestColor, Blend::One, 255, 64},
+    };
+    device->SetRenderState(RenderState::ZEnable, 0);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    for (const Case& c : cases) {
+        device->Clear(true, 0xFF404040u, false, 0, false, 0);
+        device->SetRenderState(RenderState::SrcBlend, std::uint32_t(c.source));
+        device->SetRenderState(RenderState::DestBlend, std::uint32_t(c.dest));
+        DrawPixelQuad(0, 0, 4, 4, 0x80FF0000u, {});
+        std::uint32_t p = Pixel(device->BackBuffer(), 1, 1);
+        EXPECT_NEAR(int((p >> 16) & 0xFF), c.red, 2) << int(c.source) << "/" << int(c.dest);
+        EXPECT_NEAR(int((p >> 8) & 0xFF), c.green, 2) << int(c.source) << "/" << int(c.dest);
+    }
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+TEST_F(GlDeviceTest, StencilMarksWithoutColourLimitLaterDraws) {
+    SurfaceHandle depth = device->CreateDepthStencilSurface(64, 64, 0);
+    device->SetDepthStencilSurface(depth);
+    device->SetRenderState(RenderState::ZEnable, 0);
+    device->Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+    device->SetRenderState(RenderState::StencilEnable, 1);
+    device->SetRenderState(RenderState::StencilFunc, std::uint32_t(Compare::Always));
+    device->SetRenderState(RenderState::StencilPass, std::uint32_t(StencilOp::Replace));
+    device->SetRenderState(RenderState::StencilRef, 1);
+    device->SetRenderState(RenderState::ColorWriteEnable, 0);
+    DrawPixelQuad(0, 0, 32, 64, 0xFFFFFFFFu, {});  // marks the left half only
+    device->SetRenderState(RenderState::ColorWriteEnable, 0xF);
+    device->SetRenderState(RenderState::StencilFunc, std::uint32_t(Compare::Equal));
+    device->SetRenderState(RenderState::StencilPass, std::uint32_t(StencilOp::Keep));
+    device->SetRenderState(RenderState::StencilWriteMask, 0);
+    DrawPixelQuad(0, 0, 64, 64, 0xFFFF0000u, {});
+    EXPECT_EQ(Pixel(device->BackBuffer(), 10, 10), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(device->BackBuffer(), 40, 10), 0xFF000000u);
+    device->SetRenderState(RenderState::StencilEnable, 0);
+    device->SetDepthStencilSurface({});
+    device->DestroySurface(depth);
+}
+
+TEST_F(GlDeviceTest, SamplerAddressingAndBorderColour) {
+    TextureHandle texture = device->CreateTexture({TextureKind::Texture2D, Format::A8R8G8B8, 2, 1, 1, 1, Usage::Static});
+    const std::uint32_t texels[2] = {0xFFFF0000u, 0xFF00FF00u};
+    ASSERT_TRUE(device->UpdateTexture(texture, 0, 0, texels, 8));
+    struct Case {
+        TextureAddress address;
+        std::uint32_t expected;  // sampled at u = 1.25
+    };
+    const Case cases[] = {{TextureAddress::Wrap, 0xFFFF0000u},
+                          {TextureAddress::Clamp, 0xFF00FF00u},
+                          {TextureAddress::Mirror, 0xFF00FF00u},
+                          {TextureAddress::Border, 0x00000000u}};
+    device->SetRenderState(RenderState::ZEnable, 0);
+    for (const Case& c : cases) {
+        device->SetSamplerState(6, SamplerState::AddressU, std::uint32_t(c.address));
+        device->SetSamplerState(6, SamplerState::BorderColor, 0);
+        device->Clear(true, 0xFF0000FFu, false, 0, false, 0);
+        DrawPixelQuad(0, 0, 4, 4, 0xFFFFFFFFu, texture, 1.25f, 0.5f, 1.25f, 0.5f);
+        EXPECT_EQ(Pixel(device->BackBuffer(), 1, 1), c.expected) << int(c.address);
+    }
+    device->DestroyTexture(texture);
+}
+
 TEST_F(GlDeviceTest, CompressedCubeAndVolumeTexturesUploadAndReadBack) {
     // One DXT1 block: colour 0 pure red, every index 0.
     const std::uint8_t block[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
@@ -311,7 +381,15 @@ TEST_F(GlDeviceTest, CompressedCubeAndVolumeTexturesUploadAndReadBack) {
     ASSERT_TRUE(device->UpdateTexture(volume, 0, 0, slices.data(), slices.size()));
     ASSERT_TRUE(device->ReadTexture(volume, 0, 0, &back));
     EXPECT_EQ(back, slices);
-    for (TextureHandle t : {dxt, cube, volume}) device->DestroyTexture(t);
+    // Levels made by the driver from level 0.
+    TextureHandle chain = device->CreateTexture({TextureKind::Texture2D, Format::A8R8G8B8, 2, 2, 1, 0, Usage::Static});
+    const std::uint32_t quad[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u};
+    ASSERT_TRUE(device->UpdateTexture(chain, 0, 0, quad, 16));
+    ASSERT_TRUE(device->GenerateMipmaps(chain));
+    ASSERT_TRUE(device->ReadTexture(chain, 0, 1, &back));
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_NEAR(int(back[0]), 128, 2);
+    for (TextureHandle t : {dxt, cube, volume, chain}) device->DestroyTexture(t);
 }
 
 TEST_F(GlDeviceTest, MultisampledSurfaceResolvesIntoATexture) {
