@@ -17,6 +17,9 @@
 //   the shader as vec4(r, g, b, a).
 // - Cube faces are numbered +X, -X, +Y, -Y, +Z, -Z, each stored top row first.
 //
+// One thread uses a device (the one that made it): movie decoders hand their frames to that
+// thread, which uploads them.
+//
 // States are cached: Set* only records what is wanted, and at the next draw or clear the device
 // sends the backend just the states that differ from what it last sent. Alpha test and fog are
 // render states like the others; the fragment shader applies them when it ends with
@@ -309,6 +312,8 @@ struct DisplayMode {
 
 enum class ParameterType : std::uint8_t { Float, Int, Bool, Sampler };
 
+// A parameter: a uniform outside blocks of type float, vec2..vec4, mat3, mat4, int, ivec2..ivec4,
+// bool or a sampler (uniforms of other types are not parameters).
 struct ParameterInfo {
     std::string name;
     ParameterType type = ParameterType::Float;
@@ -418,7 +423,9 @@ public:
     bool UpdateTexture(TextureHandle texture, int face, int level, const void* data, std::size_t bytes);
     // Levels 1.. made from level 0 by the driver's filter.
     bool GenerateMipmaps(TextureHandle texture);
-    // 2-D textures: the level's memory (rows of RowPitch bytes), uploaded at unlock.
+    // 2-D textures: the level's memory, uploaded at unlock. The pitch is RowPitch: bytes of one
+    // row of pixels, or of one row of 4x4 blocks for a compressed format. A dynamic texture's
+    // memory starts zeroed (a discard); the others' holds the level as it is.
     void* LockTexture(TextureHandle texture, int level, int* pitch);
     void UnlockTexture(TextureHandle texture);
     bool ReadTexture(TextureHandle texture, int face, int level, std::vector<std::uint8_t>* bytes);
@@ -440,6 +447,7 @@ public:
     void SetDepthStencilSurface(SurfaceHandle surface);
     SurfaceHandle GetDepthStencilSurface() const;
     // Copies (and resolves, and scales) between colour surfaces; null rectangles mean the whole.
+    // A multisampled source is resolved only into a rectangle of its own size.
     bool StretchRect(SurfaceHandle source, const Rect* sourceRect, SurfaceHandle dest, const Rect* destRect,
                      TextureFilter filter);
     // The pixels as bytes B, G, R, A, top row first.
@@ -498,7 +506,8 @@ private:
 // ---- Backends -----------------------------------------------------------------------------
 
 // OpenGL 3.3 core on a window of the window layer (its opaque handle; the window must have been
-// made for OpenGL). The device makes and owns the GL context. Null with the reason on failure.
+// made for OpenGL). The device makes and owns the GL context and draws into a back buffer of
+// its own, which Present scales into the window's drawable. Null with the reason on failure.
 std::unique_ptr<Device> CreateGlDevice(void* window, const PresentSettings& settings, std::string* error);
 
 // What a recording device's backend received, one line per call, for tests without a GPU:

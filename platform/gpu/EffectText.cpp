@@ -132,7 +132,7 @@ bool TypeInfo(std::string_view type, ParameterType* kind, int* components) {
     };
     static constexpr Entry kTypes[] = {
         {"float", ParameterType::Float, 1}, {"vec2", ParameterType::Float, 2},  {"vec3", ParameterType::Float, 3},
-        {"vec4", ParameterType::Float, 4},  {"mat2", ParameterType::Float, 4},  {"mat3", ParameterType::Float, 9},
+        {"vec4", ParameterType::Float, 4},  {"mat3", ParameterType::Float, 9},
         {"mat4", ParameterType::Float, 16}, {"int", ParameterType::Int, 1},     {"ivec2", ParameterType::Int, 2},
         {"ivec3", ParameterType::Int, 3},   {"ivec4", ParameterType::Int, 4},   {"bool", ParameterType::Bool, 1},
     };
