@@ -355,8 +355,16 @@ public:
         desc.height = settings.height;
         desc.samples = settings.multisampleSamples;
         desc.format = Format::X8R8G8B8;
-        DestroySurface(backBuffer);
-        if (!CreateSurface(backBuffer, desc)) return false;
+        // The old back buffer goes only once the new one exists: a refused size keeps it.
+        auto previous = surfaces_.extract(backBuffer.id);
+        if (!CreateSurface(backBuffer, desc)) {
+            if (previous) surfaces_.insert(std::move(previous));
+            return false;
+        }
+        DropFramebuffers([&](const FboKey& key) {
+            return key.colors[0] == backBuffer.id || key.colors[1] == backBuffer.id;
+        });
+        if (previous && previous.mapped().renderbuffer) glDeleteRenderbuffers(1, &previous.mapped().renderbuffer);
         if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
         if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
         resolveColor_ = resolveFbo_ = 0;
@@ -370,7 +378,7 @@ public:
             boundDraw_ = ~GLuint(0);
         }
         SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
-        return glGetError() == GL_NO_ERROR;
+        return true;
     }
 
     void Present(SurfaceHandle backBuffer) override {

@@ -470,6 +470,10 @@ TEST_F(GlDeviceTest, ResetChangesTheBackBufferAndKeepsResources) {
     EXPECT_EQ(Pixel(device->BackBuffer(), 95, 47), 0xFF00FFFFu);
     EXPECT_EQ(Pixel(device->BackBuffer(), 89, 47), 0xFF000000u);
     device->Present();  // a back buffer larger than the window is scaled into it
+    // A size the driver refuses keeps the back buffer as it was.
+    EXPECT_FALSE(device->Reset(PresentSettings{1 << 20, 48, 0, false}));
+    EXPECT_EQ(device->Settings().width, 96);
+    EXPECT_EQ(Pixel(device->BackBuffer(), 95, 47), 0xFF00FFFFu);
     device->DestroyTexture(texture);
 }
 
