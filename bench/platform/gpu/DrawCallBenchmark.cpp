@@ -171,4 +171,32 @@ void QuadsFromMemory(benchmark::State& state) {
 }
 BENCHMARK(QuadsFromMemory)->Unit(benchmark::kMillisecond);
 
+// A permutation's first use: parse, compile, link and draw once with a technique made afresh.
+void FirstUseCompileOfAPermutation(benchmark::State& state) {
+    Scene* s = GetScene();
+    if (!s) return state.SkipWithError("no GL device");
+    const std::string text = std::string(R"(@permutations D DV
+@common
+uniform vec4 PerPixelLightsPosition[4];
+uniform vec4 PerPixelLightsColor[4];
+)") + kEffect;
+    for (auto _ : state) {
+        std::string error, log;
+        EffectHandle effect = s->device->CreateEffect(text, &error);
+        int technique = s->device->FindTechnique(effect, "DefaultDV");
+        if (!s->device->CompileTechnique(effect, technique, &log)) return state.SkipWithError(log.c_str());
+        // The driver finishes its code generation at the first draw, so one is part of the cost.
+        s->device->SetVertexLayout(s->layout);
+        s->device->SetStreamSource(s->triangles, 0, sizeof(Vertex));
+        s->device->BeginEffect(effect, technique);
+        s->device->BeginPass(0);
+        s->device->DrawPrimitive(Primitive::TriangleList, 0, 1);
+        s->device->EndPass();
+        s->device->EndEffect();
+        Finish(*s->device);
+        s->device->DestroyEffect(effect);
+    }
+}
+BENCHMARK(FirstUseCompileOfAPermutation)->Unit(benchmark::kMillisecond);
+
 }  // namespace
