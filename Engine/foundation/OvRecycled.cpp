@@ -2,7 +2,9 @@
 
 namespace
 {
-OvPoolTeardown* teardowns = nullptr;  // zero-initialised: pools may start in static constructors
+// In the order the pools started. Zero-initialised: pools may start in static constructors.
+OvPoolTeardown* teardowns = nullptr;
+OvPoolTeardown** lastTeardown = &teardowns;
 
 // Constructed before every ordinary static object of the program, so it is destroyed after all of
 // them: no static owner can delete a pooled object after its pool was torn down.
@@ -16,14 +18,17 @@ __attribute__((init_priority(101))) ExitTeardown exitTeardown;
 
 void OvRegisterPoolTeardown(OvPoolTeardown* teardown)
 {
-    teardown->next = teardowns;
-    teardowns = teardown;
+    teardown->next = nullptr;
+    *lastTeardown = teardown;
+    lastTeardown = &teardown->next;
 }
 
 void OvDestroyAllPools()
 {
-    // First every live object of every pool, while all pools are still on: a destructor may
-    // delete objects of other pooled classes, or create some (a pool started now joins the walk).
+    // First every live object of every pool, while all pools are still on, pools in the order
+    // they started: an owner's pool usually starts before the pools of the parts its constructor
+    // creates, so its destructor still finds those parts alive and deletes them normally. A
+    // destructor may also create pooled objects (a pool started now joins the walk).
     for (int pass = 0; pass < 16; ++pass)
     {
         int32_t destroyed = 0;
