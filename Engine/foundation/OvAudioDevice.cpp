@@ -1,6 +1,6 @@
 #include "Engine/foundation/OvAudioDevice.h"
 
-#include "Engine/foundation/OvAudioSources.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvSound.h"
 #include "Engine/foundation/OvSoundStream.h"
@@ -47,6 +47,11 @@ ALCdevice* OpenSoundCard()
         return device;
     return alcOpenDevice(nullptr);
 }
+
+float GlobalMusicVolume()
+{
+    return *OvConfig::GetFloat("Sounds.General.GlobalMusicVolume", 1.0f);
+}
 }
 
 OvAudioDevice& OvAudioDevice::Instance()
@@ -79,7 +84,7 @@ bool OvAudioDevice::Init()
 
     OvVoicePool::Instance().Init();
     OvSoundAttenuator::Instance().Load();
-    alDopplerFactor(std::clamp(*OvAudioSettings::GetFloat("Sounds.General.Doppler", 0.5f), 0.0f, 10.0f));
+    alDopplerFactor(std::clamp(*OvConfig::GetFloat("Sounds.General.Doppler", 0.5f), 0.0f, 10.0f));
     // The listener keeps its place across a restart of the device.
     OvListener::SetPosition(OvListener::GetPosition());
     OvListener::SetVelocity(OvListener::GetVelocity());
@@ -156,8 +161,7 @@ void OvAudioDevice::PlayMusic(const OvString& resourceName, bool loop)
         return;
     delete musicStream;
     musicStream = new OvSoundStream(resourceName);
-    static const float* globalMusicVolume = OvAudioSettings::GetFloat("Sounds.General.GlobalMusicVolume", 1.0f);
-    musicStream->SetGain(musicVolume * *globalMusicVolume);
+    musicStream->SetGain(musicVolume * GlobalMusicVolume());
     musicStream->Play(loop);
 }
 
@@ -194,9 +198,8 @@ void OvAudioDevice::SetMusicVolume(float volume)
     if (!started)
         return;
     musicVolume = volume;
-    static const float* globalMusicVolume = OvAudioSettings::GetFloat("Sounds.General.GlobalMusicVolume", 1.0f);
     if (musicStream)
-        musicStream->SetGain(musicVolume * *globalMusicVolume);
+        musicStream->SetGain(musicVolume * GlobalMusicVolume());
 }
 
 void OvAudioDevice::ApplyEffectsVolume()

@@ -1,27 +1,26 @@
 #include "Engine/foundation/OvSound.h"
 
-#include "Engine/foundation/OvAudioSources.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvUnmanagedSound.h"
 #include "Engine/foundation/OvVoicePool.h"
 
+// The settings are read where they are used: the store is filled once at start-up, so this reads
+// the same values as keeping them would, and never holds a pointer into a store that tests renew.
 namespace
 {
-const float& MaxDistanceSetting()
+float MaxDistanceSetting()
 {
-    static const float* value = OvAudioSettings::GetFloat("Sounds.General.MaxDistance", 1000.0f);
-    return *value;
+    return *OvConfig::GetFloat("Sounds.General.MaxDistance", 1000.0f);
 }
 
-const float& ReferenceFactorSetting()
+float ReferenceFactorSetting()
 {
-    static const float* value = OvAudioSettings::GetFloat("Sounds.General.RefvsMax", 0.2f);
-    return *value;
+    return *OvConfig::GetFloat("Sounds.General.RefvsMax", 0.2f);
 }
 
-const float& RollOffSetting()
+float RollOffSetting()
 {
-    static const float* value = OvAudioSettings::GetFloat("Sounds.General.RollOff", 1.0f);
-    return *value;
+    return *OvConfig::GetFloat("Sounds.General.RollOff", 1.0f);
 }
 }
 

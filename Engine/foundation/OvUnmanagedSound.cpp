@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvAudioSources.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvOggMemory.h"
 #include "Engine/foundation/OvSound.h"
@@ -228,17 +229,17 @@ OvSoundAttenuator& OvSoundAttenuator::Instance()
 void OvSoundAttenuator::Load()
 {
     static const char kPrefix[] = "Sounds.Balance.";
-    static const float* nonVoiceBalance = OvAudioSettings::GetFloat("Sounds.General.NonVoiceBalance", 1.0f);
+    const float nonVoiceBalance = *OvConfig::GetFloat("Sounds.General.NonVoiceBalance", 1.0f);
     OvStringList keys;
-    OvAudioSettings::ListKeys(kPrefix, keys);
+    OvConfig::ListKeys(kPrefix, keys);
     balances.Clear();
     for (const OvString& key : keys)
     {
         // "Sounds.Balance.Sounds.Voice.CountGo" is the balance of "Sounds.Voice.CountGo".
         OvString soundName = key.TextAfterSeparator('.', 2);
-        float gain = *OvAudioSettings::GetFloat(key.Text(), 1.0f);
+        float gain = *OvConfig::GetFloat(key, 1.0f);
         if (soundName.Find("Sounds.Voice.") != 0)
-            gain *= *nonVoiceBalance;
+            gain *= nonVoiceBalance;
         balances.Insert(soundName, gain);
     }
     loaded = true;

@@ -5,6 +5,7 @@
 
 #include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvAudioSources.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvOggEncoder.h"
 
 #include <AL/al.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace audiotest
@@ -72,18 +74,24 @@ inline ChannelLevels Rms(const std::vector<float>& stereo)
     return levels;
 }
 
+// Settings as the "Sounds" ini file would give them ("[General]\nDoppler=20\n").
+inline void LoadSoundSettings(const char* iniText)
+{
+    OvConfig::LoadText("Sounds", iniText, static_cast<int32_t>(std::strlen(iniText)));
+}
+
 inline std::vector<uint8_t> ToneOgg(float seconds, int channels = 1, float frequency = 440.0f, float amplitude = 0.5f)
 {
     return OvEncodeOggVorbis(OvSynthesizeTone(frequency, seconds, channels, kRate, amplitude), channels, kRate);
 }
 
-// Settings and resources cleared, the device started on the loopback device; stopped after.
+// A fresh configuration store and no resources, the device started on the loopback device; stopped after.
 class LoopbackAudio
 {
 public:
     LoopbackAudio()
     {
-        OvAudioSettings::Reset();
+        OvConfig::Destroy();
         OvAudioResources::ForgetProvided();
         OvAudioDevice::Instance().SetOutput(LoopbackOutput());
     }
@@ -91,7 +99,7 @@ public:
     {
         OvAudioDevice::Instance().Shutdown();
         OvAudioDevice::Instance().SetOutput(OvAudioOutput{});
-        OvAudioSettings::Reset();
+        OvConfig::Destroy();
         OvAudioResources::ForgetProvided();
         OvListener::SetPosition(OvSoundVector{});
     }

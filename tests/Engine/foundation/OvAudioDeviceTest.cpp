@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace audiotest;
@@ -96,7 +97,8 @@ TEST(AudioDeviceStartTest, DopplerFactorIsClampedToZeroToTen)
     for (auto [setting, expected] : cases)
     {
         LoopbackAudio audio;
-        OvAudioSettings::SetFloat("Sounds.General.Doppler", setting);
+        const std::string ini = "[General]\nDoppler=" + std::to_string(setting) + "\n";
+        LoadSoundSettings(ini.c_str());
         ASSERT_TRUE(audio.Start());
         EXPECT_FLOAT_EQ(alGetFloat(AL_DOPPLER_FACTOR), expected) << setting;
     }

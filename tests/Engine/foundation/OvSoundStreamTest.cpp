@@ -144,7 +144,7 @@ TEST_F(MusicTest, MissingOrBrokenMusicPlaysNothing)
 
 TEST_F(MusicTest, MusicGainIsTheVolumeTimesTheGlobalFactor)
 {
-    OvAudioSettings::SetFloat("Sounds.General.GlobalMusicVolume", 0.5f);
+    LoadSoundSettings("[General]\nGlobalMusicVolume=0.5\n");
     OvAudioResources::Provide("Sounds.Music.Menu", ToneOgg(1.0f));
     device.SetMusicVolume(0.5f);
     device.PlayMusic("Sounds.Music.Menu", true);

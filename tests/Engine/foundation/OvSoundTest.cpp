@@ -88,9 +88,7 @@ TEST_F(SoundTest, NamesDifferingInCaseShareOneBufferAndFailuresAreDecodedOnce)
 
 TEST_F(SoundTest, BalanceGainsFromTheSettings)
 {
-    OvAudioSettings::SetFloat("Sounds.General.NonVoiceBalance", 0.5f);
-    OvAudioSettings::SetFloat("Sounds.Balance.Sounds.Tuber.Engine", 0.8f);
-    OvAudioSettings::SetFloat("Sounds.Balance.Sounds.Voice.CountGo", 0.8f);
+    LoadSoundSettings("[General]\nNonVoiceBalance=0.5\n[Balance]\nSounds.Tuber.Engine=0.8\nSounds.Voice.CountGo=0.8\n");
     OvAudioResources::Provide("Sounds.Voice.CountGo", ToneOgg(1.0f));
     ASSERT_TRUE(audio.Start());
     OvSoundAttenuator& attenuator = OvSoundAttenuator::Instance();
@@ -179,9 +177,7 @@ TEST_F(SoundTest, PositionedSoundPansAndFadesWithDistanceAlsoOnAReplay)
 
 TEST_F(SoundTest, RangeAndDistanceSettingsComeFromTheConfiguration)
 {
-    OvAudioSettings::SetFloat("Sounds.General.MaxDistance", 500.0f);
-    OvAudioSettings::SetFloat("Sounds.General.RefvsMax", 0.5f);
-    OvAudioSettings::SetFloat("Sounds.General.RollOff", 2.0f);
+    LoadSoundSettings("[General]\nMaxDistance=500\nRefvsMax=0.5\nRollOff=2\n");
     ASSERT_TRUE(audio.Start());
     OvSound3D sound("Sounds.Tuber.Engine", false);
     EXPECT_FLOAT_EQ(sound.GetMaxDistance(), 500.0f);
