@@ -103,6 +103,17 @@ public:
         OvAudioResources::ForgetProvided();
         OvListener::SetPosition(OvSoundVector{});
     }
-    bool Start() { return OvAudioDevice::Instance().Init(); }
+    // Volumes belong to the device object and outlive a restart (the game sets them again), so
+    // each test starts from full volume.
+    bool Start()
+    {
+        OvAudioDevice& device = OvAudioDevice::Instance();
+        if (!device.Init())
+            return false;
+        device.SetEffectsVolume(1.0f);
+        device.SetNonVoiceVolume(1.0f);
+        device.SetMusicVolume(1.0f);
+        return true;
+    }
 };
 }
