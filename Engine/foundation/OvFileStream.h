@@ -41,7 +41,7 @@ public:
     int64_t WindowEnd() const { return windowEnd; }
     void SetWindowEnd(int64_t end) { windowEnd = end; }
     bool Scrambled() const { return scramble != 0; }
-    void SetScrambled(bool on) { scramble = on ? 1 : 0; }
+    void SetScrambled(bool on);
 
     // Reads up to `count` bytes; returns how many arrived (the rest of the destination is untouched).
     // With scrambling on, the bytes are unscrambled by the positions they were read from.
@@ -76,7 +76,6 @@ private:
     bool Open(const OvString& newPath, const char* mode);
     void DropBuffer();
     int64_t HandlePosition() const;
-    int32_t ReadRaw(uint8_t* destination, int32_t count);
     template <typename T>
     T ReadValue();
 

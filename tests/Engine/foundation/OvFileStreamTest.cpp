@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -145,23 +146,34 @@ TEST_F(FileStreamTest, RelativeSeekCountsFromTheLogicalPositionAfterBufferedRead
 }
 
 // Reads of odd sizes that straddle the 64 KB buffer, reads larger than it, and reads that reach
-// the window end all give the file's bytes in order.
+// the window end all give the file's bytes in order, plain and scrambled.
 TEST_F(FileStreamTest, BufferedAndDirectReadsGiveTheBytesInOrder)
 {
     const int32_t size = 3 * OvFileStream::kBufferCapacity + 123;
-    WritePattern(size);
-    OvFileStream in;
-    ASSERT_TRUE(in.OpenRead(path));
-    const int32_t chunks[] = {1, 65534, 3, 70000, 17, 61174, 2}; // the last two reach the end
-    std::vector<uint8_t> destination;
-    int64_t position = 0;
-    for (int32_t chunk : chunks) {
-        destination.assign(static_cast<size_t>(chunk), 0);
-        ASSERT_EQ(in.Read(destination.data(), chunk), chunk);
-        for (int32_t i = 0; i < chunk; ++i)
-            ASSERT_EQ(destination[static_cast<size_t>(i)], static_cast<uint8_t>(position + i)) << "chunk " << chunk;
-        position += chunk;
-        EXPECT_EQ(in.Tell(), position);
+    std::vector<uint8_t> pattern(static_cast<size_t>(size));
+    for (int32_t i = 0; i < size; ++i)
+        pattern[static_cast<size_t>(i)] = static_cast<uint8_t>(i ^ (i >> 8));
+    for (const bool scrambled : {false, true}) {
+        OvFileStream out;
+        out.SetScrambled(scrambled);
+        ASSERT_TRUE(out.OpenWrite(path));
+        out.WriteBytes(pattern.data(), size);
+        out.Close();
+
+        OvFileStream in;
+        in.SetScrambled(scrambled);
+        ASSERT_TRUE(in.OpenRead(path));
+        const int32_t chunks[] = {1, 65534, 3, 70000, 17, 61174, 2}; // the last two reach the end
+        std::vector<uint8_t> destination;
+        int64_t position = 0;
+        for (int32_t chunk : chunks) {
+            destination.assign(static_cast<size_t>(chunk), 0);
+            ASSERT_EQ(in.Read(destination.data(), chunk), chunk);
+            ASSERT_TRUE(std::equal(destination.begin(), destination.end(), pattern.begin() + position))
+                << "chunk " << chunk << (scrambled ? " scrambled" : " plain");
+            position += chunk;
+            EXPECT_EQ(in.Tell(), position);
+        }
     }
 }
 
@@ -221,6 +233,28 @@ TEST(ScrambleTest, ReadIsTheInverseOfWriteAtEveryPositionAndByte)
             for (int plain = 0; plain < 256; ++plain)
                 ASSERT_EQ(OvScramble::UnscrambleByte(OvScramble::ScrambleByte(static_cast<uint8_t>(plain), position), position), plain)
                     << "position " << position;
+}
+
+// The block functions (a key table, whole rows at a time) agree with the byte-wise definition at
+// any start, across row boundaries and where the low 32 bits of the position wrap.
+TEST(ScrambleTest, BlocksMatchTheByteWiseDefinition)
+{
+    const int64_t starts[] = {0, 1, 200, 255, 256, 0xFFFFFF80, (int64_t(5) << 30) + 250};
+    const size_t counts[] = {1, 255, 256, 700};
+    for (int64_t start : starts) {
+        for (size_t count : counts) {
+            std::vector<uint8_t> block(count);
+            for (size_t i = 0; i < count; ++i)
+                block[i] = static_cast<uint8_t>(i * 7 + 3);
+            const std::vector<uint8_t> plain = block;
+            OvScramble::ScrambleBlock(block.data(), count, start);
+            for (size_t i = 0; i < count; ++i)
+                ASSERT_EQ(block[i], OvScramble::ScrambleByte(plain[i], static_cast<uint32_t>(start + int64_t(i))))
+                    << "start " << start << " byte " << i;
+            OvScramble::UnscrambleBlock(block.data(), count, start);
+            ASSERT_EQ(block, plain) << "start " << start;
+        }
+    }
 }
 
 // A block written scrambled across a 256-byte boundary reads back from its own position and
