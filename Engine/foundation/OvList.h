@@ -204,6 +204,8 @@ private:
 
     void Unlink(OvListLink* link)
     {
+        if (!link->prev)
+            return;  // already in the free chain: erasing it twice would tie the chain in a loop
         OvListLink* after = link->next;
         link->prev->next = after;
         after->prev = link->prev;

@@ -3,6 +3,7 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvList.h"
 
+#include <bit>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +33,13 @@ OvList<char*>* freeLists[kClassCount] = {};
 bool poolsRegistered = false;
 char scratch[kOvStringScratchSize];
 
+// Classes grow by 4: class c holds lengths below 16 * 4^c.
 int32_t ClassOf(int32_t length)
 {
-    for (int32_t c = 0; c < kClassCount; ++c)
-        if (length < kClassSizes[c])
-            return c;
-    return kNoClass;
+    if (length < kClassSizes[0])
+        return 0;
+    int32_t sizeClass = (std::bit_width(static_cast<uint32_t>(length)) - 3) / 2;
+    return sizeClass < kClassCount ? sizeClass : kNoClass;
 }
 
 char* HeapBlock(size_t size) { return static_cast<char*>(std::malloc(size)); }
@@ -187,17 +189,22 @@ OvString& OvString::Assign(const OvString& other)
 {
     if (this == &other)
         return *this;
-    return AssignText(other.text);
+    return AssignBytes(other.text, other.length);
 }
 
 OvString& OvString::AssignText(const char* source)
 {
     if (source == text)
         return *this;
+    return AssignBytes(source, TextLength(source));
+}
+
+OvString& OvString::AssignBytes(const char* source, int32_t count)
+{
     // The new buffer is filled before the old one goes, so a source inside the old text is safe.
     char* oldText = text;
     int32_t oldLength = length;
-    InitFromBytes(source, TextLength(source));
+    InitFromBytes(source, count);
     ReleaseBuffer(oldText, oldLength);
     return *this;
 }
@@ -244,14 +251,44 @@ void OvString::SetLength(int32_t newLength)
     text[length] = 0;
 }
 
-// Appending is inserting at the end: the move of the tail is empty.
-OvString& OvString::AppendBytes(const char* source, int32_t count) { return InsertBytes(length, source, count); }
+// True when `count` more bytes fit the buffer's class: the buffer stays and nothing is copied.
+bool OvString::GrowsInPlace(int32_t count) const
+{
+    if (length == 0 || poolingOff || count >= kClassSizes[kClassCount - 1])
+        return false;
+    int32_t sizeClass = ClassOf(length);
+    return sizeClass != kNoClass && ClassOf(length + count) == sizeClass;
+}
+
+OvString& OvString::AppendBytes(const char* source, int32_t count)
+{
+    // The common case, a key assembled from parts: growth inside the buffer's class.
+    if (count > 0 && GrowsInPlace(count) && !PointsIntoBuffer(source))
+    {
+        char* end = text + length;
+        std::memcpy(end, source, static_cast<size_t>(count));
+        end[count] = 0;
+        length += count;
+        return *this;
+    }
+    // Otherwise appending is inserting at the end: the move of the tail is empty.
+    return InsertBytes(length, source, count);
+}
 
 OvString& OvString::Append(const OvString& other) { return AppendBytes(other.text, other.length); }
 
 OvString& OvString::AppendText(const char* source) { return AppendBytes(source, TextLength(source)); }
 
-OvString& OvString::AppendChar(char byte) { return AppendBytes(&byte, 1); }
+OvString& OvString::AppendChar(char byte)
+{
+    if (!GrowsInPlace(1))
+        return AppendBytes(&byte, 1);
+    char* end = text + length;
+    end[0] = byte;
+    end[1] = 0;
+    ++length;
+    return *this;
+}
 
 OvString& OvString::AppendCodePoint(int32_t codePoint)
 {

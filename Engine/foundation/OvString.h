@@ -16,12 +16,13 @@ class OvString;
 // Text buffers come from pools of seven size classes (16 to 65536 bytes, terminator included);
 // longer texts take exact heap blocks. Pooling is on from the start of the process.
 char* AllocTextBuffer(int32_t length);
+// Leaves the string's fields as they were: the caller gives the string a new buffer or empties it.
 void ReleaseTextBuffer(OvString& string);
 // Exit time: switches pooling off and frees every waiting buffer (also registered with atexit).
 void DestroyTextBufferPools();
 bool TextBufferPoolingEnabled();
 
-// Size of the shared scratch buffer; results built there hold at most kScratchSize - 1 bytes.
+// Size of the shared scratch buffer; results built there hold at most kOvStringScratchSize - 1 bytes.
 inline constexpr int32_t kOvStringScratchSize = 65536;
 
 // The engine's text value: a byte string, always 0-terminated, UTF-8 by convention.
@@ -101,11 +102,14 @@ public:
     bool operator==(const char* other) const;
 
 private:
-    friend void ReleaseTextBuffer(OvString& string);
+    friend // Leaves the string's fields as they were: the caller gives the string a new buffer or empties it.
+void ReleaseTextBuffer(OvString& string);
 
     void InitFromBytes(const char* source, int32_t count);
     void SetLength(int32_t newLength);
+    bool GrowsInPlace(int32_t count) const;
     bool PointsIntoBuffer(const char* pointer) const;
+    OvString& AssignBytes(const char* source, int32_t count);
     OvString& AppendBytes(const char* source, int32_t count);
     OvString& InsertBytes(int32_t index, const char* source, int32_t count);
 

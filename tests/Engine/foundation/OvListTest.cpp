@@ -78,6 +78,15 @@ TEST(OvList, ErasedNodesAreReusedLastInFirstOutWithTheirOldPayload)
     EXPECT_EQ(&list.PushBack(), a);
     EXPECT_EQ(list.FreeNodeCount(), 0);
 
+    // A node erased twice goes into the free chain once.
+    OvList<int> twice;
+    int& only = twice.PushBack(5);
+    twice.PushBack(6);
+    twice.Erase(only);
+    twice.Erase(only);
+    EXPECT_EQ(twice.Count(), 1);
+    EXPECT_EQ(twice.FreeNodeCount(), 1);
+
     // Erasing the last node leaves the cursor on no node; erasing then does nothing.
     OvList<int> one;
     one.PushBack(1);

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +124,12 @@ TEST(OvString, CopyAssignAndSelfAliasing)
     d.AppendChar('e');
     d.Insert(3, d);  // crosses into the 64-byte class
     EXPECT_EQ(Str(d), "ddd" + std::string(14, 'd') + "e" + std::string(11, 'd') + "e");
+
+    OvString withZero("ab");
+    withZero.AppendChar(0).AppendChar('c');
+    OvString assigned;
+    assigned = withZero;  // the whole length, as the copy constructor
+    EXPECT_EQ(Str(assigned), std::string("ab\0c", 4));
 
     OvString moved(std::move(c));
     EXPECT_EQ(moved, "abcabcabcabc");
@@ -479,4 +486,27 @@ TEST(OvStringDeathTest, PoolTeardownHandsLaterReleasesToTheHeap)
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(OvString, EveryLengthGetsTheFirstClassAboveIt)
+{
+    // A length's class shows in which released buffer it takes back: only one of its own class.
+    struct Case
+    {
+        int32_t length;
+        int32_t sameClassLength;
+        int32_t otherClassLength;
+    };
+    const Case cases[] = {{1, 15, 16}, {16, 63, 15}, {63, 16, 64}, {64, 255, 256}, {1023, 256, 1024},
+                          {4095, 1024, 4096}, {16383, 4096, 16384}, {65535, 16384, 65536}};
+    for (const Case& c : cases)
+    {
+        OvString released = Repeat('r', c.length);
+        const char* buffer = released.Text();
+        released.Destroy();
+        OvString other = Repeat('o', c.otherClassLength);
+        EXPECT_NE(other.Text(), buffer) << c.length << " vs " << c.otherClassLength;
+        OvString same = Repeat('s', c.sameClassLength);
+        EXPECT_EQ(same.Text(), buffer) << c.length << " vs " << c.sameClassLength;
+    }
 }
