@@ -102,6 +102,28 @@ TEST_F(FileStreamTest, RecordsAreLittleEndianAndStringsCarryLengthAndTerminator)
     EXPECT_EQ(ReadWholeFile(path.Text()), expected);
 }
 
+// A text longer than a string record can hold is stored cut to 65535 bytes, and the records after
+// it still read in step.
+TEST_F(FileStreamTest, TextLongerThanARecordIsCutAndTheStreamStaysInStep)
+{
+    OvString longText;
+    for (int i = 0; i < 70000; ++i)
+        longText.AppendChar(static_cast<char>('A' + i % 26));
+    OvFileStream out;
+    ASSERT_TRUE(out.OpenWrite(path));
+    out.WriteString(longText);
+    out.WriteInt32(42);
+    out.Close();
+
+    OvFileStream in;
+    ASSERT_TRUE(in.OpenRead(path));
+    OvString text;
+    EXPECT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Length(), 65535);
+    EXPECT_EQ(std::memcmp(text.Text(), longText.Text(), 65535), 0);
+    EXPECT_EQ(in.ReadInt32(), 42);
+}
+
 TEST_F(FileStreamTest, StringTerminatorIsNotExamined)
 {
     WriteWholeFile(path.Text(), std::vector<uint8_t>{0x02, 0x00, 'o', 'k', 'X', 0x01, 0x00, 'z', 0x00});
