@@ -115,7 +115,7 @@ int64_t OvFileStream::FileSize() const
     return static_cast<int64_t>(size);
 }
 
-int32_t OvFileStream::Read(void* destinationBytes, int32_t count)
+int32_t OvFileStream::ReadThroughFile(void* destinationBytes, int32_t count)
 {
     if (count <= 0 || file == nullptr)
         return 0;
