@@ -155,6 +155,14 @@ int32_t OvFileStream::ReadThroughFile(void* destinationBytes, int32_t count)
     return count - remaining + static_cast<int32_t>(direct);
 }
 
+void OvFileStream::SetWindowEnd(int64_t end)
+{
+    // The buffer never holds bytes at or beyond the window end.
+    if (bufferBase >= 0 && bufferBase + bufferFill > end)
+        Seek(Tell(), 0);
+    windowEnd = end;
+}
+
 void OvFileStream::SetScrambled(bool on)
 {
     // Buffered bytes were unscrambled (or not) by the old setting: read them again.

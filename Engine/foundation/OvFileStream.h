@@ -40,7 +40,8 @@ public:
     int64_t Remaining() const { return windowEnd - Tell(); }
 
     int64_t WindowEnd() const { return windowEnd; }
-    void SetWindowEnd(int64_t end) { windowEnd = end; }
+    // Reads end at `end` (an archive entry's end); buffered bytes beyond it are dropped.
+    void SetWindowEnd(int64_t end);
     bool Scrambled() const { return scramble != 0; }
     void SetScrambled(bool on);
 

@@ -230,6 +230,13 @@ TEST_F(FileStreamTest, AtEndTurnsTrueExactlyAtTheWindowEnd)
     // The buffer held nothing of the window's end: widening the window goes on with the right bytes.
     in.SetWindowEnd(300);
     EXPECT_EQ(in.ReadU8(), 150);
+    // Narrowing it behind buffered bytes ends the reads there.
+    in.SetWindowEnd(152);
+    EXPECT_EQ(in.ReadU8(), 151);
+    EXPECT_TRUE(in.AtEnd());
+    uint8_t beyond[4] = {};
+    EXPECT_EQ(in.Read(beyond, 4), 4); // a read that reaches the end goes to the file directly
+    EXPECT_EQ(beyond[0], 152);
 }
 
 TEST_F(FileStreamTest, OpeningFailsCleanlyForMissingFilesAndFolders)
