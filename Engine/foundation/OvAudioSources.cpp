@@ -28,16 +28,22 @@ bool Read(const OvString& name, std::vector<uint8_t>& out)
         return true;
     }
     OvVirtualFileSystem* fileSystem = GetFileSystem();
-    if (!fileSystem || !fileSystem->OpenRead(name, ResourceType::Ogg))
+    return fileSystem && ReadFrom(*fileSystem, name, out);
+}
+
+bool ReadFrom(OvVirtualFileSystem& fileSystem, const OvString& name, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!fileSystem.OpenRead(name, ResourceType::Ogg))
         return false;
-    const int64_t size = fileSystem->Size();
+    const int64_t size = fileSystem.Size();
     bool complete = false;
     if (size >= 0 && size <= kLargestResource)
     {
         out.resize(static_cast<size_t>(size));
-        complete = fileSystem->Stream().Read(out.data(), static_cast<int32_t>(size)) == size;
+        complete = fileSystem.Stream().Read(out.data(), static_cast<int32_t>(size)) == size;
     }
-    fileSystem->CloseRead();
+    fileSystem.CloseRead();
     if (!complete)
         out.clear();
     return complete;
