@@ -33,8 +33,7 @@ void OvVoicePool::Shutdown()
         list.Clear();
     });
     freeVoices = maxVoices;
-    if (OvSound* owner = fallbackVoice.GetOwner())
-        owner->LoseVoice();
+    // Sounds that hold the fallback voice keep it: it stays, silent and without a source.
     fallbackVoice.DeleteSource();
     initialized = false;
 }
