@@ -446,6 +446,8 @@ void BulletScene::SetCollisionEnabled(BodyId id, bool enabled) {
     if (!body || body->collisionEnabled == enabled) return;
     body->collisionEnabled = enabled;
     MarkFilterChanged(body);
+    // Its contacts change: a body at rest on what it no longer meets must fall.
+    if (body->kind == BodyKind::Dynamic) body->rigid->activate(true);
 }
 
 bool BulletScene::IsCollisionEnabled(BodyId id) const {

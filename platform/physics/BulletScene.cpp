@@ -358,6 +358,7 @@ void BulletScene::WorkerLoop() {
 void BulletScene::RunStep(float dt) {
     reports_ = StepReports{};
     stepContacts_.clear();
+    dormantContacts_.clear();
     const btScalar fixed = config_.maxTimestep;
     if (config_.variableTimestep) {
         plannedSubSteps_ = dt > 0.0f ? 1 : 0;
@@ -419,6 +420,11 @@ void BulletScene::CollectContacts() {
             if (manifold->getContactPoint(p).getDistance() <= kTouchDistance) touching = true;
         if (!touching) continue;
         const BodyPair key = Ordered(t0->body, t1->body);
+        // A pair at rest (both asleep, or asleep on a static body) stays touching silently.
+        if (!manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) {
+            dormantContacts_.insert(key);
+            continue;
+        }
         // normalWorldOnB points from body 1 to body 0: the force on body 0.
         const btScalar sign = (t0->body == key.first) ? 1.0f : -1.0f;
         ContactSum& sum = stepContacts_[key];
@@ -440,6 +446,8 @@ void BulletScene::CollectContacts() {
 void BulletScene::ReportContacts(float simulatedTime, StepReports& out) {
     const btScalar perSecond = simulatedTime > 0.0f ? 1.0f / simulatedTime : 0.0f;
     std::set<BodyPair> nowTouching;
+    for (const BodyPair& pair : dormantContacts_)
+        if (touching_.count(pair) && !stepContacts_.count(pair)) nowTouching.insert(pair);
     for (const auto& [pair, sum] : stepContacts_) {
         const Body* a = FindBody(pair.first);
         const Body* b = FindBody(pair.second);

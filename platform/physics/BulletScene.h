@@ -233,6 +233,7 @@ private:
     // Per step: sub-steps planned for the smooth changes, contacts summed over the sub-steps.
     int plannedSubSteps_ = 0;
     std::map<BodyPair, ContactSum> stepContacts_;
+    std::set<BodyPair> dormantContacts_;
     std::set<BodyPair> touching_;
     std::set<TriggerPair> overlapping_;
     StepReports reports_;
