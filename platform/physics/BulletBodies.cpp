@@ -500,6 +500,7 @@ void BulletScene::SetGravityEnabled(BodyId id, bool enabled) {
     rigid.setFlags(enabled ? rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                            : rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigid.setGravity(enabled ? ToBt(config_.gravity) : btVector3(0, 0, 0));
+    if (body->kind == BodyKind::Dynamic) rigid.activate(true);  // asleep, it would float on
 }
 
 void BulletScene::SetKinematic(BodyId id, bool kinematic) {
