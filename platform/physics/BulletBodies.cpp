@@ -614,7 +614,9 @@ ClothId BulletScene::CreateCloth(const ClothDesc& desc) {
     btSoftBody::Material* bending = soft.appendMaterial();
     bending->m_kLST = unit(desc.bendingStiffness);
     soft.generateBendingConstraints(2, bending);
-    soft.m_cfg.kDP = unit(desc.damping);
+    // The cloth's damping is meant for its stretching; Bullet's damps every node's whole
+    // velocity, which at the game's 0.1 would let a sheet sink like a feather.
+    soft.m_cfg.kDP = unit(desc.damping) * 0.01f;
     soft.m_cfg.kDF = unit(desc.friction);
     if (std::isfinite(desc.pressure) && desc.pressure > 0.0f) soft.m_cfg.kPR = desc.pressure;
     // Fewer position iterations let the cloth stretch through what it lies on.

@@ -29,7 +29,7 @@ Race MakeRace(bool async) {
     race.scene = CreateScene(config);
     Scene& scene = *race.scene;
     for (int g : {0, 5}) scene.SetGroupCollision(5, g, true);
-    scene.SetGroupCollision(0, 10, true);
+    scene.SetGroupCollision(5, 10, true);  // each sensor sees the other crafts
     std::vector<Vec3> positions;
     std::vector<std::uint32_t> indices;
     const int around = 200, across = 50;
@@ -80,18 +80,21 @@ void Drive(Race& race) {
     }
 }
 
+constexpr int kSteps = 1000;
+
 void RaceStep(benchmark::State& state) {
     Race race = MakeRace(false);
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < kSteps; ++i) {
             Drive(race);
             race.scene->BeginStep(kTick);
             benchmark::DoNotOptimize(race.scene->EndStep());
         }
     }
-    state.counters["ms_per_step"] = benchmark::Counter(
-        double(state.iterations()) * 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ms_per_step"] = state.counters["ms_per_step"] * 1000.0;
+    // The time of one iteration is 1000 steps: this rate, inverted, reads as time per step.
+    state.counters["per_step"] = benchmark::Counter(double(state.iterations()) * kSteps,
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(RaceStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -105,7 +108,7 @@ double RenderLikeLoad() {
 void FrameWithStep(benchmark::State& state) {
     Race race = MakeRace(state.range(0) != 0);
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < kSteps; ++i) {
             race.scene->BeginStep(kTick);
             benchmark::DoNotOptimize(RenderLikeLoad());
             benchmark::DoNotOptimize(race.scene->EndStep());
