@@ -71,6 +71,10 @@ MeshId BulletScene::CreateMesh(std::span<const Vec3> positions,
     mesh->vertexArray = std::make_unique<btTriangleIndexVertexArray>();
     mesh->vertexArray->addIndexedMesh(part, PHY_INTEGER);
     mesh->bvh = std::make_unique<btBvhTriangleMeshShape>(mesh->vertexArray.get(), true);
+    // Without it a body sliding over the seam of two flat triangles hits the seam's edge and
+    // jumps.
+    mesh->edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(mesh->bvh.get(), mesh->edges.get());
     const MeshId id = nextMesh_++;
     meshes_[id] = std::move(mesh);
     return id;

@@ -120,9 +120,14 @@ public:
     }
 };
 
-// Friction and restitution of a contact are the averages of the two materials.
-bool AverageMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                      const btCollisionObjectWrapper* b, int, int) {
+// Friction and restitution of a contact are the averages of the two materials; contacts on a
+// mesh's inner edges take the face normal.
+bool AverageMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA,
+                      int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
+    if (b->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(point, b, a, partB, indexB);
+    else if (a->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(point, a, b, partA, indexA);
     const btCollisionObject* oa = a->getCollisionObject();
     const btCollisionObject* ob = b->getCollisionObject();
     point.m_combinedFriction = 0.5f * (oa->getFriction() + ob->getFriction());

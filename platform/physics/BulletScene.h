@@ -1,6 +1,7 @@
 #pragma once
 // Internal to platform/physics: the Bullet scene. Nothing outside this folder includes it.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
@@ -41,6 +42,7 @@ struct MeshData {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> vertexArray;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;  // shared by every non-dynamic user
+    std::unique_ptr<btTriangleInfoMap> edges;      // which edges are inside a smooth surface
 };
 
 struct TriggerPart {

@@ -1,5 +1,6 @@
 // Contact reports: start touch, touch and end touch once per pair and step, their forces, the
 // pair flags that choose them, ignored pairs and bodies that go away.
+#include <algorithm>
 #include <map>
 
 #include "tests/platform/physics/SceneFixture.h"
@@ -132,6 +133,35 @@ TEST_F(ContactTest, ResponseSwitchedOffStillReportsTheTouch) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), contact::kStartTouch);
     EXPECT_LT(scene->Position(box).y, 0.0f);  // sinks in: nothing pushes back
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A craft-like box sliding without friction over a fine ground mesh must not catch on the
+// edges between its flat triangles (it used to jump two units).
+TEST_F(ContactTest, SlidingBoxDoesNotCatchOnInnerEdges) {
+    scene = CreateScene(SyncConfig());
+    Collide(0, 0);
+    AddGround();  // keeps ids apart from the first scene's
+    const TriangleList fine = Ground(100, 200, 0.0f);
+    scene->CreateBody(Body(BodyKind::Static, {0, 0, 100}, {MeshShape(AddMesh(fine))}));
+    ShapeDesc hull = Box({1, 0.3f, 2});
+    hull.material = scene->CreateMaterial({0, 0, 0});
+    const BodyId box = scene->CreateBody(Body(BodyKind::Dynamic, {-90, 0.3f, 100.5f}, {hull}));
+    scene->SetLinearVelocity(box, {40, 0, 7});
+    float highest = 0, fastestUp = 0;
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        highest = std::max(highest, scene->Position(box).y);
+        fastestUp = std::max(fastestUp, scene->LinearVelocity(box).y);
+    }
+    EXPECT_LT(highest, 0.35f);
+    EXPECT_LT(fastestUp, 0.5f);
+    EXPECT_GT(scene->Position(box).x, 40.0f);
 }
 
 }  // namespace
