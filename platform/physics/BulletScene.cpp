@@ -434,9 +434,9 @@ void BulletScene::CollectContacts() {
         const btScalar sign = (t0->body == key.first) ? 1.0f : -1.0f;
         ContactSum& sum = stepContacts_[key];
         for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            // Every point's impulse counts: the solver also pushes on points still a hair apart.
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > kTouchDistance) continue;
-            if (!sum.hasPoint) {
+            if (!sum.hasPoint && point.getDistance() <= kTouchDistance) {
                 sum.firstPoint = point.getPositionWorldOnB();
                 sum.hasPoint = true;
             }

@@ -166,3 +166,29 @@ TEST_F(ContactTest, SlidingBoxDoesNotCatchOnInnerEdges) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Sliding with friction 0.5 on the ground's 0.5: the box drags the ground forward by mu m g
+// (averaged over some steps: a sliding box rocks on its leading edge).
+TEST_F(ContactTest, SlidingBoxReportsItsFrictionForce) {
+    const BodyId box = scene->CreateBody(Body(BodyKind::Dynamic, {0, 1.0f, 0}, {Box({1, 1, 1})}));
+    Steps(20);
+    scene->SetLinearVelocity(box, {8, 0, 0});
+    Vec3 friction, normal;
+    const std::vector<StepReports> steps = Steps(12);
+    for (const StepReports& step : steps) {
+        const ContactReport& sliding = step.contacts.at(0);
+        EXPECT_EQ(sliding.a, ground);
+        friction = {friction.x + sliding.frictionForce.x / 12, 0, friction.z + sliding.frictionForce.z / 12};
+        normal.y += sliding.normalForce.y / 12;
+    }
+    EXPECT_NEAR(friction.x, 0.5f * 10.0f * 9.81f, 5.0f);
+    EXPECT_NEAR(friction.z, 0.0f, 1.0f);
+    EXPECT_NEAR(normal.y, -10.0f * 9.81f, 8.0f);
+    EXPECT_NEAR(scene->LinearVelocity(box).x, 8.0f - 0.5f * 9.81f * 12 * kTick, 0.3f);
+}
+
+}  // namespace
+}  // namespace physics_test

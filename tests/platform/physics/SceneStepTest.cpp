@@ -133,3 +133,51 @@ TEST(StepInput, BadConfigAndStepTimesAreTracedAndReplaced) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Each kind of shape, dropped on the ground, comes to rest at the height its size says.
+TEST_F(StepTest, EveryShapeKindRestsAtItsHeight) {
+    Collide(0, 0);
+    scene->CreateBody(Body(BodyKind::Static, {0, -1, 0}, {Box({50, 1, 50})}));
+    // A cube of half size 0.5 as a mesh, for the convex and the moving triangle-mesh shapes.
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    const std::vector<std::uint32_t> faces = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                              2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    const MeshId cube = scene->CreateMesh(corners, faces);
+    ShapeDesc capsule;
+    capsule.kind = ShapeKind::Capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 1.0f;
+    ShapeDesc convex = MeshShape(cube);
+    convex.kind = ShapeKind::Convex;
+    struct Case {
+        const char* what;
+        std::vector<ShapeDesc> shapes;
+        float restHeight;
+        float tolerance;
+    } const cases[] = {
+        {"box", {Box({1, 1, 1})}, 1.0f, 0.05f},
+        {"sphere", {Sphere(0.5f)}, 0.5f, 0.05f},
+        {"capsule standing on y", {capsule}, 1.0f, 0.05f},
+        {"convex hull", {convex}, 0.5f, 0.06f},
+        {"moving triangle mesh", {MeshShape(cube)}, 0.5f, 0.1f},
+        {"two boxes in one body", {Box({1, 1, 1}), Box({0.5f, 2, 0.5f})}, 2.0f, 0.06f},
+    };
+    std::vector<BodyId> bodies;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        bodies.push_back(scene->CreateBody(
+            Body(BodyKind::Dynamic, {float(i) * 6.0f - 15.0f, 4, 0}, cases[i].shapes)));
+    Steps(300);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_NE(bodies[i], 0u) << cases[i].what;
+        EXPECT_NEAR(scene->Position(bodies[i]).y, cases[i].restHeight, cases[i].tolerance)
+            << cases[i].what;
+    }
+}
+
+}  // namespace
+}  // namespace physics_test
