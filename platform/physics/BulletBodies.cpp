@@ -606,6 +606,8 @@ ClothId BulletScene::CreateCloth(const ClothDesc& desc) {
     }
     const std::vector<int> triangles(desc.indices.begin(), desc.indices.end());
     auto cloth = std::make_unique<Cloth>();
+    for (std::size_t i = 0; i < vertices.size(); i += 3)
+        cloth->restPositions.push_back({vertices[i], vertices[i + 1], vertices[i + 2]});
     cloth->soft.reset(btSoftBodyHelpers::CreateFromTriMesh(
         softInfo_, vertices.data(), triangles.data(), int(triangles.size() / 3), false));
     if (!cloth->soft) {
@@ -656,10 +658,12 @@ bool BulletScene::ReadCloth(ClothId id, std::vector<Vec3>& positions,
                             std::vector<Vec3>& normals) const {
     const Cloth* cloth = FindCloth(id);
     if (!cloth) return false;
+    // Bullet makes nodes only up to the highest vertex a triangle uses; the rest keep their
+    // place, so the counts always match the mesh given.
     const btSoftBody::tNodeArray& nodes = cloth->soft->m_nodes;
-    positions.resize(std::size_t(nodes.size()));
-    normals.resize(std::size_t(nodes.size()));
-    for (int i = 0; i < nodes.size(); ++i) {
+    positions = cloth->restPositions;
+    normals.assign(positions.size(), Vec3{0, 1, 0});
+    for (int i = 0; i < nodes.size() && std::size_t(i) < positions.size(); ++i) {
         positions[std::size_t(i)] = FromBt(nodes[i].m_x);
         normals[std::size_t(i)] = FromBt(nodes[i].m_n);
     }

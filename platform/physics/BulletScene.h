@@ -78,6 +78,7 @@ struct Body {
 struct Cloth {
     ClothId id = 0;
     ObjectTag tag;
+    std::vector<Vec3> restPositions;  // world space; vertices no triangle uses stay there
     std::unique_ptr<btSoftBody> soft;
     void* userData = nullptr;
 };

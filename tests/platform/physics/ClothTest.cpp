@@ -55,6 +55,24 @@ TEST_F(ClothTest, SheetInAGroupThatMeetsNothingFallsThrough) {
     EXPECT_LT(Centre(cloth).y, -2.0f);
 }
 
+TEST_F(ClothTest, VerticesNoTriangleUsesKeepTheirPlace) {
+    Collide(0, 0);
+    const Vec3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {7, 7, 7}};
+    const std::uint32_t indices[] = {0, 1, 2};
+    ClothDesc desc;
+    desc.pose = Matrix::Translated({0, 5, 0});
+    desc.positions = points;
+    desc.indices = indices;
+    const ClothId cloth = scene->CreateCloth(desc);
+    Steps(10);
+    std::vector<Vec3> positions, normals;
+    ASSERT_TRUE(scene->ReadCloth(cloth, positions, normals));
+    ASSERT_EQ(positions.size(), 4u);
+    ASSERT_EQ(normals.size(), 4u);
+    EXPECT_LT(positions[0].y, 5.0f);
+    EXPECT_EQ(positions[3], (Vec3{7, 12, 7}));
+}
+
 TEST_F(ClothTest, BadMeshIsRefusedAndDestroyedClothIsGone) {
     SetTraceSink([](std::string_view) {});
     const Vec3 points[] = {{0, 0, 0}, {1, 0, 0}};

@@ -123,6 +123,13 @@ TEST_F(TriggerTest, TriggerShapeDoesNotPushOrStopBodies) {
     EXPECT_NEAR(scene->Position(mover).x, -4.0f + 6.0f * 1.5f, 1e-3f);
 }
 
+TEST_F(TriggerTest, IgnoredPairNeverTriggers) {
+    const BodyId sensor = AddTrigger();
+    const BodyId mover = AddMover({0, 0, 0}, {});
+    scene->IgnorePair(mover, sensor);  // a projectile and the craft that fired it
+    for (std::uint16_t status : Run(sensor, mover, 3)) EXPECT_EQ(status, 0);
+}
+
 TEST_F(TriggerTest, DestroyedBodyLeavesNoReport) {
     const BodyId sensor = AddTrigger();
     const BodyId mover = AddMover({0, 0, 0}, {});
