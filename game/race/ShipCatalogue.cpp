@@ -171,3 +171,9 @@ const ShipDescription* ShipCatalogue::FindForCraft(const OvString& name) const
     OvDebugTrace("MISSING SHIP %s: racing with %s\n", name.Text(), names.Front().Text());
     return Find(names.Front());
 }
+
+const ShipDescription* ShipCatalogue::FirstInBucketOrder() const
+{
+    auto* entry = ships.IterFirst();
+    return entry ? &entry->value : nullptr;
+}

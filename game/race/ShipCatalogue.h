@@ -84,7 +84,8 @@ public:
     ShipCatalogue(const ShipCatalogue&) = delete;
     ShipCatalogue& operator=(const ShipCatalogue&) = delete;
 
-    // Empties the catalogue and reads the ships again. The models stay unloaded.
+    // Empties the catalogue and reads the ships again. The models stay unloaded; release loaded
+    // ones first.
     void Load();
     // Loads the five models and the projector of every ship ("Tubers.Models." + model id + a
     // suffix, "Tubers.Projectors." + model id), replacing models loaded before.
@@ -99,6 +100,10 @@ public:
     // The ship a craft races with: the named one, else the first of the catalogue with a trace.
     // Null only when the catalogue is empty; then no craft can be built.
     const ShipDescription* FindForCraft(const OvString& name) const;
+
+    // The entry met first when the 127 buckets are walked from bucket 0 (the AI profiles' fallback
+    // for an unknown ship), or null.
+    const ShipDescription* FirstInBucketOrder() const;
 
     OvStringList& GetNames() const { return names; }
     int32_t Count() const { return ships.Count(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,9 +161,30 @@ TEST_F(ShipCatalogueTest, CraftWithAnUnknownShipRacesWithTheFirstShip)
     EXPECT_TRUE(capture.Contains("MISSING SHIP Ghost"));
 }
 
+TEST_F(ShipCatalogueTest, FirstInBucketOrderFollowsTheBucketsNotTheList)
+{
+    LoadIni("tubers", "[List]\nNames=Hawk,Lynx,Wraith\n");
+    catalogue.Load();
+
+    const char* expected = nullptr;
+    int32_t lowest = OvHashMap<ShipDescription>::kBucketCount;
+    for (const char* name : {"Hawk", "Lynx", "Wraith"})
+    {
+        const int32_t bucket = OvHashBucket(name, static_cast<int32_t>(std::strlen(name)));
+        if (bucket < lowest)
+        {
+            lowest = bucket;
+            expected = name;
+        }
+    }
+    ASSERT_NE(catalogue.FirstInBucketOrder(), nullptr);
+    EXPECT_EQ(catalogue.FirstInBucketOrder()->name, expected);
+}
+
 TEST_F(ShipCatalogueTest, EmptyCatalogueGivesNoShipForACraft)
 {
     catalogue.Load();
+    EXPECT_EQ(catalogue.FirstInBucketOrder(), nullptr);
     OvDebugTraceCapture capture;
     EXPECT_EQ(catalogue.Count(), 0);
     EXPECT_EQ(catalogue.FindForCraft(OvString("Hawk")), nullptr);
