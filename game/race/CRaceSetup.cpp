@@ -46,7 +46,10 @@ void CRaceParticipant::ResetRaceStats()
 CRaceSetup::CRaceSetup()
 {
     for (int32_t i = 0; i < kParticipantCount; ++i)
+    {
         participants[i] = std::make_unique<CRaceParticipant>(i);
+        slotFlags[i] = 0;
+    }
     LoadTeamColors();
 }
 
@@ -64,7 +67,6 @@ void CRaceSetup::LoadTeamColors()
         color.green = static_cast<float>(ParseColorChannel(value.Field(',', 1))) / 255.0f;
         color.blue = static_cast<float>(ParseColorChannel(value.Field(',', 2))) / 255.0f;
         color.alpha = 1.0f;
-        slotFlags[n - 1] = 0;
     }
 }
 

@@ -2,15 +2,11 @@
 
 #include <cstdint>
 
-class CRaceParticipant;
-
 // The racing craft. For now it holds only the race progress that the race set-up and the lap
 // records read; its body, handling, weapons and looks join it with the craft's own code.
 class CTuber
 {
 public:
-    CRaceParticipant* participant = nullptr;
-
     int32_t completedLaps = 0;
     float lastLapTime = 0.0f;
     float turboMaximum = 0.0f;      // starts at the ship's turbo amount
