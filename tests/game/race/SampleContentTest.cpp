@@ -68,7 +68,9 @@ TEST_F(SampleContentTest, PointsFallWithThePlaceAndTeamsHaveColours)
     {
         EXPECT_GT(statistics.PointsForPlace(place), 0) << "place " << place;
         if (place > 1)
+        {
             EXPECT_LT(statistics.PointsForPlace(place), statistics.PointsForPlace(place - 1));
+        }
     }
 
     CRaceSetup setup;
