@@ -62,7 +62,9 @@ bool OpenCharsetFace(CharsetRecord& record)
     const int32_t askedHeight = record.height;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        record.face = platform::text::fontSystem().openFace(RequestOf(record.faceName, record.height, record.charset));
+        // A cell as tall as the largest atlas can never be packed: not worth opening a face for.
+        if (record.height + 2 < kMaxAtlasSize)
+            record.face = platform::text::fontSystem().openFace(RequestOf(record.faceName, record.height, record.charset));
         if (record.face)
             return true;
         if (record.faceName == unicodeFace)
