@@ -11,12 +11,6 @@ namespace {
 
 using BodyTest = SceneTest;
 
-BodyDesc Floating(Vec3 at, ShapeDesc shape = Box({1, 1, 1})) {
-    BodyDesc desc = Body(BodyKind::Dynamic, at, {shape});
-    desc.gravity = false;
-    return desc;
-}
-
 TEST_F(BodyTest, KinematicMovesWithTheNextStepDynamicAtOnce) {
     const BodyId kinematic = scene->CreateBody(Body(BodyKind::Kinematic, {}, {Box({1, 1, 1})}));
     const BodyId dynamic = scene->CreateBody(Floating({0, 10, 0}));
