@@ -11,7 +11,7 @@ namespace platform::physics::detail {
 
 namespace {
 
-// PhysX-like sleep thresholds: a craft hovering slowly must not fall asleep.
+// Low sleep thresholds: a craft hovering slowly must not fall asleep.
 constexpr btScalar kSleepLinear = 0.15f, kSleepAngular = 0.14f;
 
 bool ValidGroup(std::uint16_t group) { return group < kGroupCount; }
