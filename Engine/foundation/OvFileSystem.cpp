@@ -228,7 +228,7 @@ bool OvFileSystem::OpenRead(const OvString& identifier, ResourceType type)
         return false;
     }
     if (isWriting)
-        return false; // one stream: the write in progress keeps it
+        CloseWrite(); // one stream: opening another file completes the write
     return stream.OpenRead(PathOf(Lookup(identifier), type), false);
 }
 
