@@ -234,8 +234,10 @@ bool OvFileSystem::OpenRead(const OvString& identifier, ResourceType type)
 
 bool OvFileSystem::CloseRead()
 {
-    if (!isWriting)
-        stream.Close();
+    // Closing the one stream completes a write in progress.
+    if (isWriting)
+        CloseWrite();
+    stream.Close();
     return true;
 }
 
