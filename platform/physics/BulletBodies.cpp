@@ -11,7 +11,7 @@ namespace platform::physics::detail {
 
 namespace {
 
-// PhysX-like sleep thresholds: a craft hovering slowly must not fall asleep.
+// Low sleep thresholds: a craft hovering slowly must not fall asleep.
 constexpr btScalar kSleepLinear = 0.15f, kSleepAngular = 0.14f;
 
 bool ValidGroup(std::uint16_t group) { return group < kGroupCount; }
@@ -160,7 +160,8 @@ BodyId BulletScene::CreateBody(const BodyDesc& desc) {
     body->userData = desc.userData;
     body->gravityEnabled = desc.gravity;
     const bool dynamic = desc.kind == BodyKind::Dynamic;
-    body->mass = dynamic ? PositiveOr(desc.mass, 10.0f, "mass") : 0.0f;
+    // A kinematic body keeps its mass for the day it is let go.
+    body->mass = desc.kind == BodyKind::Static ? 0.0f : PositiveOr(desc.mass, 10.0f, "mass");
     body->tag.body = body->id;
     body->tag.group = solid->group;
     body->tag.material = body->shapes.front().material;
@@ -207,10 +208,11 @@ BodyId BulletScene::CreateBody(const BodyDesc& desc) {
         body->triggers.back().object->setUserPointer(&body->triggers.back().tag);
     }
 
-    if (dynamic) body->solidShape->calculateLocalInertia(body->mass, body->inertia);
+    if (body->mass > 0.0f && body->solidShape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        body->solidShape->calculateLocalInertia(body->mass, body->inertia);
     const btTransform transform = ToBt(desc.pose);
     body->motionState = std::make_unique<btDefaultMotionState>(transform);
-    btRigidBody::btRigidBodyConstructionInfo info(body->mass, body->motionState.get(),
+    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? body->mass : 0.0f, body->motionState.get(),
                                                   body->solidShape, body->inertia);
     info.m_linearDamping = desc.linearDamping;
     info.m_angularDamping = desc.angularDamping;

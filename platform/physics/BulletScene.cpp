@@ -378,6 +378,8 @@ void BulletScene::RunStep(float dt) {
                              : std::min(world_->stepSimulation(dt, config_.maxIterations, fixed),
                                         config_.maxIterations);
     reports_.subSteps = subSteps;
+    if (subSteps > 0)  // the smooth changes were spent over these sub-steps
+        for (auto& [id, body] : bodies_) body->smoothLinear.setZero(), body->smoothAngular.setZero();
     const float simulated = config_.variableTimestep ? dt : float(subSteps) * fixed;
     for (auto& [id, body] : bodies_) SyncTriggers(*body);
     if (subSteps > 0) {

@@ -212,7 +212,8 @@ public:
     virtual void SetShapeGroup(BodyId body, std::uint16_t group) = 0;  // every shape
     virtual void SetActorGroup(BodyId body, std::uint16_t group) = 0;
     virtual void SetGravityEnabled(BodyId body, bool enabled) = 0;
-    virtual void SetKinematic(BodyId body, bool kinematic) = 0;  // dynamic bodies only
+    // Off again, a body made static is static, any other dynamic (a moving mesh excepted).
+    virtual void SetKinematic(BodyId body, bool kinematic) = 0;
     virtual void SetCcdMotionThreshold(BodyId body, float threshold) = 0;
     // Continuous collision against a box of the given bounds, turned by angle about z.
     virtual void EnableCcdSkeleton(BodyId body, Vec3 boundsMin, Vec3 boundsMax, float angle) = 0;

@@ -11,12 +11,6 @@ namespace {
 
 using BodyTest = SceneTest;
 
-BodyDesc Floating(Vec3 at, ShapeDesc shape = Box({1, 1, 1})) {
-    BodyDesc desc = Body(BodyKind::Dynamic, at, {shape});
-    desc.gravity = false;
-    return desc;
-}
-
 TEST_F(BodyTest, KinematicMovesWithTheNextStepDynamicAtOnce) {
     const BodyId kinematic = scene->CreateBody(Body(BodyKind::Kinematic, {}, {Box({1, 1, 1})}));
     const BodyId dynamic = scene->CreateBody(Floating({0, 10, 0}));
@@ -98,6 +92,8 @@ TEST_F(BodyTest, SmoothVelocityChangeIsSpreadOverTheSubSteps) {
     // Over four sub-steps the smooth body reached 2, 4, 6, 8: it covered 20 / 60 of a unit.
     EXPECT_NEAR(scene->Position(sharp).x, 32.0f / 60.0f, 1e-3f);
     EXPECT_NEAR(scene->Position(smooth).x, 20.0f / 60.0f, 1e-3f);
+    Step();  // spent: the next step adds nothing more
+    EXPECT_NEAR(scene->LinearVelocity(smooth).x, 8.0f, 1e-4f);
 }
 
 TEST_F(BodyTest, AngularVelocityChangeAddsToTheSpin) {
@@ -127,6 +123,17 @@ TEST_F(BodyTest, KinematicSwitchHoldsAndReleasesADynamicBody) {
     EXPECT_EQ(scene->Kind(box), BodyKind::Dynamic);
     Steps(30);
     EXPECT_LT(scene->Position(box).y, -1.0f);
+}
+
+TEST_F(BodyTest, KinematicSwitchOffGivesBackWhatTheBodyWasMadeAs) {
+    const BodyId wall = scene->CreateBody(Body(BodyKind::Static, {}, {Box({1, 1, 1})}));
+    const BodyId crane = scene->CreateBody(Body(BodyKind::Kinematic, {5, 0, 0}, {Box({1, 1, 1})}));
+    for (BodyId id : {wall, crane}) scene->SetKinematic(id, true), scene->SetKinematic(id, false);
+    EXPECT_EQ(scene->Kind(wall), BodyKind::Static);
+    EXPECT_EQ(scene->Kind(crane), BodyKind::Dynamic);
+    Steps(30);
+    EXPECT_EQ(scene->Position(wall).y, 0.0f);
+    EXPECT_LT(scene->Position(crane).y, -1.0f);
 }
 
 TEST_F(BodyTest, PoseRoundTripsInRowConvention) {

@@ -50,6 +50,13 @@ inline BodyDesc Body(BodyKind kind, Vec3 position, std::vector<ShapeDesc> shapes
     return d;
 }
 
+// A dynamic body without gravity.
+inline BodyDesc Floating(Vec3 at, ShapeDesc shape = Box({1, 1, 1})) {
+    BodyDesc desc = Body(BodyKind::Dynamic, at, {shape});
+    desc.gravity = false;
+    return desc;
+}
+
 struct TriangleList {
     std::vector<Vec3> positions;
     std::vector<std::uint32_t> indices;

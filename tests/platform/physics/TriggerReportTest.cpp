@@ -1,5 +1,7 @@
 // Trigger reports: enter, stay and leave in the right steps, exact shape overlap rather than
 // bounding boxes, the trigger's own flags, group gating and a trigger moved by pose pushes.
+#include <algorithm>
+
 #include "tests/platform/physics/SceneFixture.h"
 
 namespace physics_test {
@@ -17,8 +19,7 @@ protected:
     }
     // A small box in group 5 gliding along x at 6 units/s without gravity.
     BodyId AddMover(Vec3 start, Vec3 velocity = {6, 0, 0}) {
-        BodyDesc desc = Body(BodyKind::Dynamic, start, {Box({0.25f, 0.25f, 0.25f}, 5)});
-        desc.gravity = false;
+        BodyDesc desc = Floating(start, Box({0.25f, 0.25f, 0.25f}, 5));
         desc.linearVelocity = velocity;
         return scene->CreateBody(desc);
     }
@@ -121,6 +122,24 @@ TEST_F(TriggerTest, TriggerShapeDoesNotPushOrStopBodies) {
     Run(sensor, mover, 90);
     EXPECT_NEAR(scene->LinearVelocity(mover).x, 6.0f, 1e-4f);
     EXPECT_NEAR(scene->Position(mover).x, -4.0f + 6.0f * 1.5f, 1e-3f);
+}
+
+TEST_F(TriggerTest, TriggerOnAMovingBodyFollowsIt) {
+    // A craft-like body with a sensor sphere flies at a resting box: it enters its sensor first.
+    Collide(5, 10);
+    BodyDesc craft = Body(BodyKind::Dynamic, {-10, 0, 0}, {Box({0.5f, 0.5f, 0.5f}, 5), Sphere(3, 10, kAllTrigger)});
+    craft.gravity = false;
+    craft.linearVelocity = {6, 0, 0};
+    const BodyId mover = scene->CreateBody(craft);
+    const BodyId target = scene->CreateBody(Floating({0, 0, 0}, Box({0.5f, 0.5f, 0.5f}, 5)));
+    std::size_t enter = 0;
+    const std::vector<std::uint16_t> s = Run(mover, target, 60);
+    while (enter < s.size() && s[enter] != trigger::kOnEnter) ++enter;
+    // The sensor's edge (x + 3) meets the box's side (x -0.5) after 6.5 / 6 s: step 65 > 60,
+    // so nothing yet; one more second brings it.
+    EXPECT_EQ(enter, s.size());
+    const std::vector<std::uint16_t> later = Run(mover, target, 15);
+    EXPECT_NE(std::find(later.begin(), later.end(), trigger::kOnEnter), later.end());
 }
 
 TEST_F(TriggerTest, IgnoredPairNeverTriggers) {
