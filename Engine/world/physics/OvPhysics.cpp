@@ -124,6 +124,7 @@ void OvPhysics::Shutdown()
 
 bool OvPhysics::IsInitialised() { return State().initialised; }
 const OvString& OvPhysics::LastError() { return State().lastError; }
+const OvVector3& OvPhysics::GetGravity() { return State().gravity; }
 pp::Scene* OvPhysics::GetScene() { return State().initialised ? State().scene.get() : nullptr; }
 
 void OvPhysics::BeginStep(float timeStep)

@@ -48,6 +48,8 @@ public:
     static void Shutdown();
     static bool IsInitialised();
     static const OvString& LastError();
+    // The gravity the scene was started with (wreck parts read it).
+    static const OvVector3& GetGravity();
 
     // The engine frame: BeginStep with the frame time (or the engine's fixed tick) at the end of
     // its update, EndStep at the start of the next one. The simulation runs on a worker thread

@@ -152,6 +152,29 @@ TEST_F(ReportsTest, ReportsOfADeadOwnerAreDropped)
     EXPECT_TRUE(received.contacts.empty());
 }
 
+// A handler that kills the first actor it meets, as a projectile hitting a wall does.
+void KillOnContact(OvPhysicsOwner* a, OvPhysicsOwner* b, const OvVector3* normal, const OvVector3* friction,
+                   uint32_t events, const OvVector3* point)
+{
+    OnContact(a, b, normal, friction, events, point);
+    static_cast<FakeActor*>(b)->dead = true;
+}
+
+TEST_F(ReportsTest, AnActorKilledByAHandlerGetsNoFurtherReportsFromTheSameStep)
+{
+    OvPhysics::SetGroupCollision(0, kCraftGroup, true);
+    OvPhysics::SetContactHandler(&KillOnContact);
+    FakeActor second;
+    MakeFloorAndBox(0.5f);
+    // A second floor under the box: the step reports two start touches for it.
+    FakeMesh lower = FakeMesh::Floor(20.0f, 0.0f, 4, "Floor.Copy");
+    second.mesh = &lower.data;
+    ASSERT_NE(second.Create(Description(OvPhysicModel::kStaticMesh)), nullptr);
+    Step(5);
+    ASSERT_EQ(received.contacts.size(), 1u);
+    EXPECT_TRUE(box.dead);
+}
+
 TEST_F(ReportsTest, SphereTriggerCrossedByABodyEntersStaysAndLeaves)
 {
     FakeActor trigger;
