@@ -291,6 +291,15 @@ bool OvPhysics::RaycastAll(const OvVector3& origin, const OvVector3& direction, 
     return !found.empty();
 }
 
+void OvPhysics::DrawDebug(const DebugLineSink& sink, bool contacts)
+{
+    pp::Scene* scene = GetScene();
+    if (!scene || !sink)
+        return;
+    scene->DrawDebug([&sink](pp::Vec3 from, pp::Vec3 to, uint32_t colour) { sink(FromLayer(from), FromLayer(to), colour); },
+                     contacts);
+}
+
 int32_t OvPhysics::CookedMeshCount() { return State().meshShapeCache.Count(); }
 
 void OvPhysics::LinkHandle(OvPhysicHandle* handle)

@@ -9,6 +9,7 @@
 #include "Engine/world/physics/OvPhysicsTypes.h"
 
 #include <cstdint>
+#include <functional>
 
 class OvPhysicHandle;
 class OvPhysicModel;
@@ -95,6 +96,11 @@ public:
 
     // The body an actor's description asks for, linked to the actor; null when there is none.
     static OvPhysicHandle* CreateActorPhysics(const OvPhysicModel& description, OvPhysicsOwner* actor);
+
+    // The physics debug view: every shape, and the contact points when asked, as lines (colour
+    // 0xRRGGBB). Nothing while not started.
+    using DebugLineSink = std::function<void(const OvVector3& from, const OvVector3& to, uint32_t colour)>;
+    static void DrawDebug(const DebugLineSink& sink, bool contacts);
 
     // The triangle meshes cooked so far, one per mesh name.
     static int32_t CookedMeshCount();

@@ -199,6 +199,22 @@ TEST_F(BodiesTest, DescriptionSwitchesReachTheBody)
     EXPECT_FLOAT_EQ(sphere.handle->GetLinearVelocity().x, 0.0f);
 }
 
+TEST_F(BodiesTest, TheDebugViewDrawsTheBodiesAsLinesAroundThem)
+{
+    FakeActor box;
+    ASSERT_NE(box.Create(Description(OvPhysicModel::kStaticBox), {50, 0, 0}), nullptr);
+    int lines = 0;
+    bool nearTheBox = true;
+    OvPhysics::DrawDebug(
+        [&](const OvVector3& from, const OvVector3&, uint32_t) {
+            ++lines;
+            nearTheBox = nearTheBox && std::fabs(from.x - 50.0f) <= 1.01f;
+        },
+        false);
+    EXPECT_GE(lines, 12);
+    EXPECT_TRUE(nearTheBox);
+}
+
 TEST_F(BodiesTest, ClothFallsAndItsVerticesReachTheRenderCopiesInWorldSpace)
 {
     FakeMesh sheet = FakeMesh::Floor(1, 0, 4, "Flag");
