@@ -341,7 +341,41 @@ TEST_F(TeleporterTest, ATeleportNeedsTheClockPastTheLastOne)
     EXPECT_EQ(received.Count(kStart), 0);
 }
 
-// Stepping.
+// Start-up and stepping.
+
+TEST_F(PhysicsTest, TheDefaultMaterialComesFromTheSettings)
+{
+    // Drops a ball from 3 m onto a static box and answers the height of its first bounce.
+    auto bounce = [this](float restitution) {
+        float* setting = OvConfig::GetFloat("game.Physics.Restitution", 0.0f);
+        *setting = restitution;
+        Start();
+        *setting = 0.0f;
+        OvPhysics::SetGroupCollision(0, 0, true);
+        FakeActor ground, ball;
+        OvPhysicModel groundDescription = Description(OvPhysicModel::kStaticBox);
+        groundDescription.explicitSize = 1;
+        groundDescription.size[0] = groundDescription.size[2] = 10.0f, groundDescription.size[1] = 1.0f;
+        ground.Create(groundDescription, {0, -1, 0});
+        ball.radius = 0.5f;
+        ball.Create(Description(OvPhysicModel::kDynamicSphere), {0, 3.5f, 0});
+        float peak = 0.0f;
+        bool falling = true;
+        for (int i = 0; i < 240; ++i)
+        {
+            Step();
+            const OvVector3 velocity = ball.handle->GetLinearVelocity();
+            if (falling && velocity.y > 0.0f)
+                falling = false;
+            if (!falling)
+                peak = std::fmax(peak, ball.handle->GetPosition().y - 0.5f);
+        }
+        return peak;
+    };
+    EXPECT_LT(bounce(0.0f), 0.1f);
+    EXPECT_GT(bounce(0.8f), 1.0f);
+    EXPECT_EQ(OvPhysics::GetGravity(), (OvVector3{0.0f, -9.81f, 0.0f}));
+}
 
 TEST_F(PhysicsTest, FixedSteppingRunsAtMostSixteenSubStepsAndVariableSteppingOne)
 {
