@@ -152,6 +152,29 @@ TEST_F(ReportsTest, ReportsOfADeadOwnerAreDropped)
     EXPECT_TRUE(received.contacts.empty());
 }
 
+TEST_F(ReportsTest, ReportsOfABodyWithoutAHandleAreDropped)
+{
+    OvPhysics::SetGroupCollision(0, kCraftGroup, true);
+    MakeFloorAndBox();
+    box.handle->SetPosition({5, 3, 0});
+    // A body of the layer that no handle owns, landing beside the box.
+    platform::physics::BodyDesc stray;
+    stray.kind = platform::physics::BodyKind::Dynamic;
+    stray.pose = platform::physics::Matrix::Translated({0, 1, 0});
+    platform::physics::ShapeDesc shape;
+    shape.group = kCraftGroup;
+    stray.shapes.push_back(shape);
+    ASSERT_NE(OvPhysics::GetScene()->CreateBody(stray), 0u);
+    Step(60);
+    ASSERT_GT(received.Count(kTouch), 0) << "the box landed";
+    for (const ContactCall& call : received.contacts)
+    {
+        EXPECT_NE(call.a, nullptr);
+        EXPECT_NE(call.b, nullptr);
+    }
+    EXPECT_EQ(received.Count(kStart), 1) << "only the box's own landing";
+}
+
 // A handler that kills the first actor it meets, as a projectile hitting a wall does.
 void KillOnContact(OvPhysicsOwner* a, OvPhysicsOwner* b, const OvVector3* normal, const OvVector3* friction,
                    uint32_t events, const OvVector3* point)
