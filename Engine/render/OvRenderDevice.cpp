@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvShader.h"
+#include "Engine/render/OvTexture.h"
 #include "platform/system/System.h"
 
 namespace gpu = platform::gpu;
@@ -12,7 +15,29 @@ namespace gpu = platform::gpu;
 int32_t OvBackBufferWidth = 1024;
 int32_t OvBackBufferHeight = 768;
 
-OvRenderDevice gRenderDevice;
+OvRenderDevice gRenderDevice(OvManagerLinks());
+
+OvRenderDeviceLinks OvManagerLinks()
+{
+    OvRenderDeviceLinks links;
+    links.initTextures = [] { return gTextureManager.Initialize(); };
+    links.loadSharedShaders = [] { return gShaderManager.LoadSharedHandles(); };
+    links.loadDefaultShaders = [] { return gShaderManager.LoadDefaults(); };
+    links.shadersLost = [] { gShaderManager.OnLostDevice(); };
+    links.shadersReset = [] { gShaderManager.OnResetDevice(); };
+    links.setSharedFloats = [](const char* name, const float* values, int32_t count) {
+        if (gShaderManager.sharedHandles)
+            gShaderManager.SetShared(name, values, count);
+    };
+    links.applyFog = [](const float color[4], float start, float end, float minimum, float maximum) {
+        gShaderManager.SetFog(color, start, end, minimum, maximum);
+    };
+    links.fetchTexture = [](const char* name) {
+        OvKeepLoadedScope keep(gTextureManager);
+        return gTextureManager.GetTexture(name, false, 0, true);
+    };
+    return links;
+}
 
 bool IsApplicationForeground() { return platform::system::HasInputFocus(); }
 
@@ -26,7 +51,7 @@ uint32_t ColorToArgb(const float color[4])
 
 }  // namespace
 
-OvRenderDevice::OvRenderDevice()
+OvRenderDevice::OvRenderDevice(OvRenderDeviceLinks deviceLinks) : links(std::move(deviceLinks))
 {
     pixelMotionBlur = OvConfig::GetFloat("cameras.PostProcess.PixelMotionBlur", 0.05f);
     refractionStrength = OvConfig::GetFloat("cameras.PostProcess.RefractionStrength", 3.0f);
@@ -550,14 +575,8 @@ void OvRenderDevice::SetSharedFloats(const char* name, const float* values, int3
 
 void OvRenderDevice::ApplyFogToShaders()
 {
-    // A fog that ends where it starts would divide by zero: such a fog is a wall at its start.
-    const float range = fogEnd - fogStart;
-    const float inverseEnd = range != 0.0f ? 1.0f / range : 0.0f;
-    SetSharedFloats("FogStart", &fogStart, 1);
-    SetSharedFloats("FogInvEnd", &inverseEnd, 1);
-    SetSharedFloats("FogMin", &fogMin, 1);
-    SetSharedFloats("FogMax", &fogMax, 1);
-    SetSharedFloats("FogColor", fogColor, 3);
+    if (links.applyFog)
+        links.applyFog(fogColor, fogStart, fogEnd, fogMin, fogMax);
 }
 
 void OvRenderDevice::EnableFog()
@@ -627,6 +646,11 @@ gpu::SurfaceHandle OvRenderDevice::GetRenderTarget() const
 }
 
 void OvRenderDevice::RestoreRenderTarget(gpu::SurfaceHandle surface) { SetRenderTarget(0, surface); }
+
+void OvRenderDevice::SetTexture(int32_t stage, const OvTexture* texture)
+{
+    SetRawTexture(stage, texture ? texture->DeviceTexture() : gpu::TextureHandle{});
+}
 
 void OvRenderDevice::SetRawTexture(int32_t stage, gpu::TextureHandle texture)
 {

@@ -98,6 +98,8 @@ struct OvRenderDeviceLinks
     // Shared effect parameters by name; empty until the shader manager has its shared effect.
     std::function<void(const char* name, const float* values, int32_t count)> setSharedFloats;
     std::function<void(int32_t quality)> reflectionQualityChanged;
+    // The fog for the shaders: colour, start, end, minimum, maximum.
+    std::function<void(const float color[4], float start, float end, float minimum, float maximum)> applyFog;
 
     // "Foreground" for the device; the window layer's input focus when empty.
     std::function<bool()> isForeground;
@@ -113,7 +115,8 @@ using OvDeviceFactory = std::function<std::unique_ptr<platform::gpu::Device>(
 class OvRenderDevice
 {
 public:
-    OvRenderDevice();
+    // `links` reach the rest of the renderer: the one device of the program gets the managers'.
+    explicit OvRenderDevice(OvRenderDeviceLinks links = {});
     virtual ~OvRenderDevice();
     OvRenderDevice(const OvRenderDevice&) = delete;
     OvRenderDevice& operator=(const OvRenderDevice&) = delete;
@@ -165,6 +168,7 @@ public:
     void SetRenderTarget(int32_t index, platform::gpu::SurfaceHandle surface);
     platform::gpu::SurfaceHandle GetRenderTarget() const;
     void RestoreRenderTarget(platform::gpu::SurfaceHandle surface);
+    void SetTexture(int32_t stage, const OvTexture* texture);
     void SetRawTexture(int32_t stage, platform::gpu::TextureHandle texture);
     void Clear(bool target, uint32_t color, bool depth, float z, bool stencil, uint32_t value);
     void SetAmbientColor(float r, float g, float b, float a);
@@ -263,6 +267,9 @@ private:
     uint8_t logosFetched = 0;
     OvTexture* logoTextures[2] = {nullptr, nullptr};
 };
+
+// The links of the program's device: texture and shader managers, shared effect parameters, logos.
+OvRenderDeviceLinks OvManagerLinks();
 
 // The game's window has the keyboard focus.
 bool IsApplicationForeground();

@@ -66,3 +66,78 @@ void OvMatrixPerspectiveFovLH(OvMatrix& out, float fieldOfView, float aspect, fl
                     {0.0f, 0.0f, depth, 1.0f},
                     {0.0f, 0.0f, -zNear * depth, 0.0f}}};
 }
+
+OvQuaternion OvQuaternionFromMatrix(const OvMatrix& m)
+{
+    OvQuaternion q;
+    const float trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
+    if (trace > 0.0f)
+    {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q.w = 0.25f * s;
+        q.x = (m.m[1][2] - m.m[2][1]) / s;
+        q.y = (m.m[2][0] - m.m[0][2]) / s;
+        q.z = (m.m[0][1] - m.m[1][0]) / s;
+    }
+    else if (m.m[0][0] > m.m[1][1] && m.m[0][0] > m.m[2][2])
+    {
+        const float s = std::sqrt(1.0f + m.m[0][0] - m.m[1][1] - m.m[2][2]) * 2.0f;
+        q.w = (m.m[1][2] - m.m[2][1]) / s;
+        q.x = 0.25f * s;
+        q.y = (m.m[1][0] + m.m[0][1]) / s;
+        q.z = (m.m[2][0] + m.m[0][2]) / s;
+    }
+    else if (m.m[1][1] > m.m[2][2])
+    {
+        const float s = std::sqrt(1.0f + m.m[1][1] - m.m[0][0] - m.m[2][2]) * 2.0f;
+        q.w = (m.m[2][0] - m.m[0][2]) / s;
+        q.x = (m.m[1][0] + m.m[0][1]) / s;
+        q.y = 0.25f * s;
+        q.z = (m.m[2][1] + m.m[1][2]) / s;
+    }
+    else
+    {
+        const float s = std::sqrt(1.0f + m.m[2][2] - m.m[0][0] - m.m[1][1]) * 2.0f;
+        q.w = (m.m[0][1] - m.m[1][0]) / s;
+        q.x = (m.m[2][0] + m.m[0][2]) / s;
+        q.y = (m.m[2][1] + m.m[1][2]) / s;
+        q.z = 0.25f * s;
+    }
+    return q;
+}
+
+OvMatrix OvMatrixFromQuaternion(const OvQuaternion& q)
+{
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    return OvMatrix{{{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy), 0.0f},
+                     {2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx), 0.0f},
+                     {2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy), 0.0f},
+                     {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
+OvQuaternion OvQuaternionSlerp(const OvQuaternion& a, const OvQuaternion& b, float t)
+{
+    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float sign = 1.0f;
+    if (cosine < 0.0f)
+    {
+        cosine = -cosine;
+        sign = -1.0f;
+    }
+    float wa = 1.0f - t, wb = t;
+    if (cosine < 0.9995f)
+    {
+        const float angle = std::acos(cosine);
+        const float sine = std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) / sine;
+        wb = std::sin(t * angle) / sine;
+    }
+    wb *= sign;
+    OvQuaternion q{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length > 0.0f)
+        q = {q.x / length, q.y / length, q.z / length, q.w / length};
+    return q;
+}

@@ -450,9 +450,10 @@ TEST_F(OvRenderDeviceTest, ScissorIsClampedToTheBackBuffer)
 TEST_F(OvRenderDeviceTest, FogReachesStatesAndSharedParameters)
 {
     ASSERT_TRUE(Create());
-    std::vector<std::pair<std::string, std::vector<float>>> shared;
-    renderDevice->links.setSharedFloats = [&shared](const char* name, const float* values, int32_t count) {
-        shared.emplace_back(name, std::vector<float>(values, values + count));
+    std::vector<float> applied;
+    renderDevice->links.applyFog = [&applied](const float color[4], float start, float end, float minimum,
+                                              float maximum) {
+        applied = {color[0], color[1], color[2], color[3], start, end, minimum, maximum};
     };
     const float color[4] = {1.2f, 0.5f, -1.0f, 0.25f};
     renderDevice->SetFog(true, color, 100.0f, 500.0f, 0.1f, 0.9f);
@@ -462,11 +463,7 @@ TEST_F(OvRenderDeviceTest, FogReachesStatesAndSharedParameters)
     EXPECT_EQ(Device().GetRenderState(gpu::RenderState::FogColor), 0x40FF8000u);
     EXPECT_EQ(gpu::BitsFloat(Device().GetRenderState(gpu::RenderState::FogEnd)), 500.0f);
     renderDevice->ApplyFogToShaders();
-    ASSERT_EQ(shared.size(), 5u);
-    EXPECT_EQ(shared[1].first, "FogInvEnd");
-    EXPECT_FLOAT_EQ(shared[1].second[0], 1.0f / 400.0f);
-    EXPECT_EQ(shared[4].first, "FogColor");
-    EXPECT_EQ(shared[4].second.size(), 3u);
+    EXPECT_EQ(applied, (std::vector<float>{1.2f, 0.5f, -1.0f, 0.25f, 100.0f, 500.0f, 0.1f, 0.9f}));
     renderDevice->DisableFog();
     EXPECT_FALSE(renderDevice->fogActive);
     EXPECT_TRUE(renderDevice->fogEnabled);
