@@ -1,0 +1,10 @@
+#include "tools/ContentBuilder.h"
+
+void RegisterIniConverter(ContentBuilder& builder);
+
+// Sources packed as they are need no converter: their extension names their resource type. The
+// ones registered here check or transform their sources first.
+void RegisterContentConverters(ContentBuilder& builder)
+{
+    RegisterIniConverter(builder);
+}

@@ -1,0 +1,32 @@
+// korvathane-content: builds the package archive from the content sources, and shows what an
+// archive holds as the game sees it.
+
+#include "tools/ContentBuilder.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: korvathane-content build <content folder> <archive>\n"
+                 "       korvathane-content list <archive>\n"
+                 "       korvathane-content unpack <archive> <folder>\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "build") == 0) {
+        ContentBuilder builder;
+        return builder.Build(argv[2], argv[3], std::cerr) ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "list") == 0)
+        return ListArchive(argv[2], std::cout, std::cerr) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "unpack") == 0)
+        return UnpackArchive(argv[2], argv[3], std::cerr) ? 0 : 1;
+    return Usage();
+}
