@@ -6,12 +6,23 @@ function(korv_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  set(environment
+    SDL_VIDEODRIVER=offscreen
+    ALSOFT_DRIVERS=null
+    KORV_TEST_BIN=${KORV_OUTPUT_DIR}
+    KORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    KORV_DOCUMENTS_DIR=${PROJECT_BINARY_DIR}/tests/documents
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+  # Discovered tests cannot take a list-valued ENVIRONMENT property (the generated files split it
+  # into separate properties), so every run, discovery included, starts through `cmake -E env`.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;KORV_TEST_BIN=${KORV_OUTPUT_DIR};KORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      TIMEOUT 300)
 endfunction()
 
 # korv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -62,16 +62,17 @@ bool ContentBuilder::Collect(const fs::path& contentDirectory, std::vector<Conte
     bool sound = true;
     for (fs::recursive_directory_iterator it(contentDirectory, error), end; !error && it != end; it.increment(error)) {
         const fs::path& path = it->path();
+        std::error_code kindError;
+        const bool isDirectory = it->is_directory(kindError);
         if (IsHidden(path)) {
-            if (it->is_directory())
+            if (isDirectory)
                 it.disable_recursion_pending();
             continue;
         }
         const int depth = it.depth(); // 0 folder, 1 subfolder, 2 resource
-        const bool isDirectory = it->is_directory();
         if (isDirectory && depth < 2)
             continue;
-        if (isDirectory || depth != 2 || !it->is_regular_file()) {
+        if (isDirectory || depth != 2 || !it->is_regular_file(kindError)) {
             log << path.string() << ": resources lie in <Folder>/<Subfolder>/<Name>.<extension>\n";
             if (isDirectory)
                 it.disable_recursion_pending();

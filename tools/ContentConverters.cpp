@@ -1,10 +1,12 @@
 #include "tools/ContentBuilder.h"
 
 void RegisterIniConverter(ContentBuilder& builder);
+void RegisterSoundConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
 void RegisterContentConverters(ContentBuilder& builder)
 {
     RegisterIniConverter(builder);
+    RegisterSoundConverter(builder);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvFoundationComponents.h"
 #include "Engine/foundation/OvStandInComponents.h"
 #include "Engine/foundation/OvTimer.h"
 #include "platform/system/System.h"
@@ -33,9 +34,9 @@ void OvEngine::ResolveComponents()
     if (!components.renderDevice)
         components.renderDevice = &standIns.renderDevice;
     if (!components.audio)
-        components.audio = &standIns.audio;
+        components.audio = &OvAudioComponent::Get();
     if (!components.input)
-        components.input = &standIns.input;
+        components.input = &OvInputComponent::Get();
     if (!components.physics)
         components.physics = &standIns.physics;
 }

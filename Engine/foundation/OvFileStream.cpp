@@ -115,17 +115,19 @@ int64_t OvFileStream::FileSize() const
     return static_cast<int64_t>(size);
 }
 
-int32_t OvFileStream::ReadRaw(uint8_t* destination, int32_t count)
+int32_t OvFileStream::ReadThroughFile(void* destinationBytes, int32_t count)
 {
     if (count <= 0 || file == nullptr)
         return 0;
+    auto* destination = static_cast<uint8_t*>(destinationBytes);
 
+    // The buffer holds plain bytes: they were unscrambled once, when it was filled.
     const int32_t fromBuffer = std::min(count, bufferFill - bufferPos);
     if (fromBuffer > 0) {
         std::memcpy(destination, buffer + bufferPos, static_cast<size_t>(fromBuffer));
         bufferPos += fromBuffer;
     }
-    int32_t remaining = count - std::max(fromBuffer, 0);
+    const int32_t remaining = count - std::max(fromBuffer, 0);
     if (remaining == 0)
         return count;
 
@@ -136,8 +138,11 @@ int32_t OvFileStream::ReadRaw(uint8_t* destination, int32_t count)
         // The buffer never holds bytes at or beyond the window end.
         const int32_t fill = static_cast<int32_t>(std::min<int64_t>(windowEnd - handle, bufferCapacity));
         bufferFill = static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(fill), file));
-        if (bufferFill > 0)
+        if (bufferFill > 0) {
             bufferBase = handle;
+            if (scramble)
+                OvScramble::UnscrambleBlock(buffer, static_cast<size_t>(bufferFill), handle);
+        }
         const int32_t copied = std::min(remaining, bufferFill);
         std::memcpy(rest, buffer, static_cast<size_t>(std::max(copied, 0)));
         bufferPos = std::max(copied, 0);
@@ -145,16 +150,25 @@ int32_t OvFileStream::ReadRaw(uint8_t* destination, int32_t count)
     }
     // Large reads, and reads that reach the window end, bypass the buffer.
     const size_t direct = std::fread(rest, 1, static_cast<size_t>(remaining), file);
+    if (scramble)
+        OvScramble::UnscrambleBlock(rest, direct, handle);
     return count - remaining + static_cast<int32_t>(direct);
 }
 
-int32_t OvFileStream::Read(void* destination, int32_t count)
+void OvFileStream::SetWindowEnd(int64_t end)
 {
-    const int64_t start = scramble ? Tell() : 0;
-    const int32_t arrived = ReadRaw(static_cast<uint8_t*>(destination), count);
-    if (scramble && arrived > 0)
-        OvScramble::UnscrambleBlock(static_cast<uint8_t*>(destination), static_cast<size_t>(arrived), start);
-    return arrived;
+    // The buffer never holds bytes at or beyond the window end.
+    if (bufferBase >= 0 && bufferBase + bufferFill > end)
+        Seek(Tell(), 0);
+    windowEnd = end;
+}
+
+void OvFileStream::SetScrambled(bool on)
+{
+    // Buffered bytes were unscrambled (or not) by the old setting: read them again.
+    if (bufferBase >= 0 && (scramble != 0) != on)
+        Seek(Tell(), 0);
+    scramble = on ? 1 : 0;
 }
 
 // A little-endian value, or 0 when the file ends before it.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class OvFileStream {
 public:
@@ -39,13 +40,23 @@ public:
     int64_t Remaining() const { return windowEnd - Tell(); }
 
     int64_t WindowEnd() const { return windowEnd; }
-    void SetWindowEnd(int64_t end) { windowEnd = end; }
+    // Reads end at `end` (an archive entry's end); buffered bytes beyond it are dropped.
+    void SetWindowEnd(int64_t end);
     bool Scrambled() const { return scramble != 0; }
-    void SetScrambled(bool on) { scramble = on ? 1 : 0; }
+    void SetScrambled(bool on);
 
     // Reads up to `count` bytes; returns how many arrived (the rest of the destination is untouched).
     // With scrambling on, the bytes are unscrambled by the positions they were read from.
-    int32_t Read(void* destination, int32_t count);
+    int32_t Read(void* destination, int32_t count)
+    {
+        // Small reads are served from the buffer, which holds plain bytes.
+        if (count > 0 && bufferFill - bufferPos >= count) {
+            std::memcpy(destination, buffer + bufferPos, static_cast<size_t>(count));
+            bufferPos += count;
+            return count;
+        }
+        return ReadThroughFile(destination, count);
+    }
     uint8_t ReadU8();
     uint16_t ReadU16();
     int32_t ReadInt32();
@@ -76,7 +87,7 @@ private:
     bool Open(const OvString& newPath, const char* mode);
     void DropBuffer();
     int64_t HandlePosition() const;
-    int32_t ReadRaw(uint8_t* destination, int32_t count);
+    int32_t ReadThroughFile(void* destination, int32_t count);
     template <typename T>
     T ReadValue();
 

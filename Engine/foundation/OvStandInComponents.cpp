@@ -1,9 +1,6 @@
 #include "Engine/foundation/OvStandInComponents.h"
 
 #include "Engine/foundation/OvAppWindow.h"
-#include "platform/system/System.h"
-
-namespace sys = platform::system;
 
 OvStandInComponents& OvStandInComponents::Get()
 {
@@ -67,117 +64,6 @@ bool OvStandInRenderDevice::ChangeMode(int32_t width, int32_t height, int32_t mu
     if (resetCallback)
         resetCallback();
     return true;
-}
-
-// ---- Audio -----------------------------------------------------------------------------------
-
-bool OvStandInAudio::Init(OvString& lastError)
-{
-    started = true;
-    return true;
-}
-
-void OvStandInAudio::Update()
-{
-    if (started)
-        ++updates;
-}
-
-void OvStandInAudio::Shutdown()
-{
-    StopMusic();
-    started = false;
-}
-
-void OvStandInAudio::PlayMusic(const OvString& stream, bool loop)
-{
-    musicName = stream;
-    musicLooping = loop;
-    musicPaused = false;
-}
-
-void OvStandInAudio::StopMusic()
-{
-    musicName = OvString();
-    musicPaused = false;
-}
-
-// ---- Input -----------------------------------------------------------------------------------
-
-bool OvStandInInput::Init(bool useJoystick, OvString& lastError)
-{
-    switch (sys::StartInput(useJoystick))
-    {
-    case sys::InputStart::Ok:
-        started = true;
-        keys.fill(0);
-        pressesTaken.fill(0);
-        return true;
-    case sys::InputStart::SystemFailed:
-        lastError = "Error: Cannot initialize DirectInput";
-        return false;
-    case sys::InputStart::KeyboardFailed:
-        lastError = "Error: Cannot create keyboard device";
-        return false;
-    case sys::InputStart::MouseFailed:
-        lastError = "Error: Cannot create mouse device";
-        return false;
-    }
-    return false;
-}
-
-void OvStandInInput::BeginFrame()
-{
-    mouseDeltaX = mouseDeltaY = 0;
-}
-
-void OvStandInInput::Poll()
-{
-    if (!started)
-        return;
-    if (sys::ReadKeyboard(keys) != sys::ReadResult::Ok)
-    {
-        sys::Acquire(sys::InputDevice::Keyboard);
-        keys.fill(0);
-    }
-    for (int32_t code = 0; code < 256; ++code)
-        if (!(keys[code] & 0x80))
-            pressesTaken[code] = 0;
-    sys::MouseState mouse;
-    if (sys::ReadMouse(mouse) == sys::ReadResult::Ok)
-    {
-        mouseDeltaX = mouse.deltaX;
-        mouseDeltaY = mouse.deltaY;
-    }
-    else
-        sys::Acquire(sys::InputDevice::Mouse);
-    sys::JoystickState joystick;
-    if (sys::HasJoystick())
-    {
-        if (sys::ReadJoystick(joystick) == sys::ReadResult::Ok)
-        {
-            joystickX = joystick.x;
-            joystickY = joystick.y;
-        }
-        else
-            sys::Acquire(sys::InputDevice::Joystick);
-    }
-}
-
-bool OvStandInInput::ConsumeKeyPress(int32_t keyCode)
-{
-    if (!IsKeyDown(keyCode) || pressesTaken[keyCode])
-        return false;
-    pressesTaken[keyCode] = 1;
-    return true;
-}
-
-void OvStandInInput::Shutdown()
-{
-    if (started)
-        sys::StopInput();
-    started = false;
-    keys.fill(0);
 }
 
 // ---- Physics ---------------------------------------------------------------------------------

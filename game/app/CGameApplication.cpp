@@ -1,10 +1,12 @@
 #include "game/app/CGameApplication.h"
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvEngineUtilities.h"
 #include "Engine/foundation/OvExeDirectory.h"
+#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvStandInComponents.h"
 #include "Engine/foundation/OvTimer.h"
@@ -27,6 +29,19 @@ bool RenderDeviceIsWindowed()
 void ConfineCursorOnly()
 {
     ClipCursorToWindow(true);
+}
+
+// Input polling feeds the UI's queue; the cursor is measured in back-buffer pixels.
+OvInputHooks UIInputHooks()
+{
+    OvInputHooks hooks;
+    hooks.queueKeyDown = [](int32_t key) { OvUIMain::Get().QueueKeyDown(key); };
+    hooks.queueKeyUp = [](int32_t key) { OvUIMain::Get().QueueKeyUp(key); };
+    hooks.queueMouseMove = [](int32_t x, int32_t y, int32_t wheel) { OvUIMain::Get().QueueMouseMove(x, y, wheel); };
+    hooks.queueMouseButtonDown = [](int32_t button) { OvUIMain::Get().QueueMouseButtonDown(button); };
+    hooks.queueMouseButtonUp = [](int32_t button) { OvUIMain::Get().QueueMouseButtonUp(button); };
+    hooks.cursorPosition = [](int32_t& x, int32_t& y) { OvEngine::Get().GetCursorPosition(x, y); };
+    return hooks;
 }
 
 // The device-lost callback: the cursor is let go while the screen is gone.
@@ -115,6 +130,7 @@ bool CGameApplication::Initialize(int pass)
     components.ui = &OvUIMain::Get();
     engine.SetComponents(components);
     OvAppWindow::SetDisplayChangeMaximises(&RenderDeviceIsWindowed);
+    OvInput::Get().SetHooks(UIInputHooks());
     if (!engine.Init(settings, context.window, ""))
     {
         context.window->Hide();
@@ -124,9 +140,8 @@ bool CGameApplication::Initialize(int pass)
     }
 
     OnWindowActivated();
-    OvStandInAudio& audio = OvStandInComponents::Get().audio;
-    audio.musicVolume = options.musicVolume;
-    audio.effectsVolume = options.soundVolume;
+    OvAudioDevice::Instance().SetMusicVolume(options.musicVolume);
+    OvAudioDevice::Instance().SetEffectsVolume(options.soundVolume);
 
     device.renderCallback = &OnPostRender;
     device.clearColor = 0;
@@ -214,9 +229,8 @@ void OnWindowActivated()
 {
     ClipCursorToWindow(true);
     const COptionsSettings& options = COptionsSettings::Get();
-    OvStandInAudio& audio = OvStandInComponents::Get().audio;
-    audio.musicVolume = options.musicVolume;
-    audio.effectsVolume = options.soundVolume;
+    OvAudioDevice::Instance().SetMusicVolume(options.musicVolume);
+    OvAudioDevice::Instance().SetEffectsVolume(options.soundVolume);
 }
 
 void RegisterUserFonts(bool add)

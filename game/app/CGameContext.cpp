@@ -2,7 +2,7 @@
 
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvConfig.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/foundation/OvAudioDevice.h"
 #include "game/app/CGameWindow.h"
 #include "game/frontend/COptionsSettings.h"
 
@@ -57,7 +57,7 @@ void CGameContext::PlayMusic(int32_t id)
     if (id == musicId)
         return;
     musicId = id;
-    OvStandInAudio& audio = OvStandInComponents::Get().audio;
+    OvAudioDevice& audio = OvAudioDevice::Instance();
     OvString name = MusicStreamName(id);
     if (name.IsEmpty())
     {
@@ -68,7 +68,7 @@ void CGameContext::PlayMusic(int32_t id)
     if (extension >= 0)
         name = name.Substring(0, extension);
     audio.PlayMusic(name, id != 5);  // the first credits track plays once
-    audio.musicVolume = COptionsSettings::Get().musicVolume;
+    audio.SetMusicVolume(COptionsSettings::Get().musicVolume);
     if (!OvAppWindow::IsApplicationForeground())
         audio.PauseMusic();
 }

@@ -1,7 +1,8 @@
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/foundation/OvAudioDevice.h"
+#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
@@ -13,10 +14,10 @@ namespace
 constexpr int32_t kKeyF9 = 67;
 constexpr int32_t kModifierKeys[] = {56, 184, 29, 157, 42, 54};  // Alt, Ctrl and Shift, left and right
 
-bool ModifierHeld(const OvStandInInput& input)
+bool ModifierHeld(const OvInput& input)
 {
     for (int32_t key : kModifierKeys)
-        if (input.IsKeyDown(key))
+        if (input.keyboardNow[key])
             return true;
     return false;
 }
@@ -24,18 +25,19 @@ bool ModifierHeld(const OvStandInInput& input)
 // Sound effects are muted and the music paused while another program has the focus.
 void FollowFocus()
 {
-    OvStandInAudio& audio = OvStandInComponents::Get().audio;
+    OvAudioDevice& audio = OvAudioDevice::Instance();
     if (OvAppWindow::IsApplicationForeground())
     {
-        audio.UnmuteEffects();
-        if (audio.musicPaused)
+        if (audio.AreEffectsMuted())
+            audio.SetEffectsMuted(false);
+        if (audio.IsMusicPaused())
             audio.ResumeMusic();
     }
     else
     {
-        if (audio.effectsMuteCount < 1)
-            audio.MuteEffects();
-        if (!audio.musicPaused)
+        if (!audio.AreEffectsMuted())
+            audio.SetEffectsMuted(true);
+        if (!audio.IsMusicPaused())
             audio.PauseMusic();
     }
 }
@@ -59,13 +61,13 @@ void GameTick(CGameContext& context)
     CInputMessage& record = GlobalControlRecord();
     record.Reset();
 
-    OvStandInInput& input = OvStandInComponents::Get().input;
+    OvInput& input = OvInput::Get();
     if (!ModifierHeld(input) && input.ConsumeKeyPress(kKeyF9))
         context.showFps = !context.showFps;
 
     const COptionsSettings& options = COptionsSettings::Get();
-    record.mouseDeltaX += static_cast<int32_t>(input.mouseDeltaX * options.mouseSensitivity);
-    float deltaY = input.mouseDeltaY * options.mouseSensitivity;
+    record.mouseDeltaX += static_cast<int32_t>(input.mouseState.x * options.mouseSensitivity);
+    float deltaY = input.mouseState.y * options.mouseSensitivity;
     if (options.keyBindings.invertMouse)
         deltaY = -deltaY;
     record.mouseDeltaY += static_cast<int32_t>(deltaY);
@@ -98,9 +100,9 @@ int32_t JoystickAxisValue(int32_t axis, float deadZone)
 void ReadJoystickInput()
 {
     const COptionsSettings& options = COptionsSettings::Get();
-    const OvStandInInput& input = OvStandInComponents::Get().input;
-    int32_t x = JoystickAxisValue(input.joystickX, options.joystickDeadzone);
-    int32_t y = JoystickAxisValue(input.joystickY, options.joystickDeadzone);
+    const OvJoystickState& joystick = OvInput::Get().joystickState;
+    int32_t x = JoystickAxisValue(joystick.x, options.joystickDeadzone);
+    int32_t y = JoystickAxisValue(joystick.y, options.joystickDeadzone);
     CInputMessage& record = GlobalControlRecord();
     record.mouseDeltaX += static_cast<int32_t>(x * options.joystickSensitivity);
     float deltaY = y * options.joystickSensitivity;

@@ -2,7 +2,7 @@
 
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvEngine.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/foundation/OvInput.h"
 
 namespace
 {
@@ -39,6 +39,6 @@ CLoadMenuPhase& CLoadMenuPhase::Get()
 
 void CLoadMenuPhase::HandleInput()
 {
-    if (OvStandInComponents::Get().input.ConsumeKeyPress(kKeyEscape))
+    if (OvInput::Get().ConsumeKeyPress(kKeyEscape))
         CloseGameWindow();
 }

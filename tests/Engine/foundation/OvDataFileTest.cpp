@@ -180,6 +180,43 @@ TEST_F(DataFileTest, MissingArchiveIsRetriedByTheNextCall)
     image.Save(path);
     EXPECT_TRUE(archive.Exists("Config.Main.tuber", ResourceType::Ini));
     EXPECT_TRUE(archive.IsOpen());
+
+    // Reloading replaces the whole index.
+    ArchiveImage empty;
+    empty.I32(0);
+    empty.Save(path);
+    EXPECT_TRUE(archive.Reload());
+    EXPECT_FALSE(archive.Exists("Config.Main.tuber", ResourceType::Ini));
+}
+
+// A sound index with a few random bytes changed: never a crash, and whatever is found lies in the file.
+TEST_F(DataFileTest, MutatedIndexGivesOnlyEntriesInsideTheFile)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const ArchiveImage sound = image;
+    const size_t indexStart = sound.At("index");
+    int entriesFound = 0;
+    for (int round = 0; round < 300; ++round) {
+        image = sound;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int c = 0; c < changes; ++c)
+            image.bytes[indexStart + next() % (image.bytes.size() - indexStart)] = static_cast<uint8_t>(next());
+        image.Save(path);
+        OvDebugTraceCapture capture;
+        OvDataFile archive(OvString(path.string().c_str()));
+        ASSERT_TRUE(archive.Open());
+        archive.ForEachEntry([&](const OvString&, const OvString&, const OvDataFile::ArchiveEntry& entry) {
+            EXPECT_GE(entry.offset, 0);
+            EXPECT_GE(entry.size, 0);
+            EXPECT_LE(entry.offset + entry.size, static_cast<int64_t>(image.bytes.size()));
+            ++entriesFound;
+        });
+    }
+    EXPECT_GT(entriesFound, 0);
 }
 
 // Cutting the archive at every byte: never a crash, always a trace, whatever is still found reads

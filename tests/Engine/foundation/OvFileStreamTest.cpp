@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -101,6 +102,28 @@ TEST_F(FileStreamTest, RecordsAreLittleEndianAndStringsCarryLengthAndTerminator)
     EXPECT_EQ(ReadWholeFile(path.Text()), expected);
 }
 
+// A text longer than a string record can hold is stored cut to 65535 bytes, and the records after
+// it still read in step.
+TEST_F(FileStreamTest, TextLongerThanARecordIsCutAndTheStreamStaysInStep)
+{
+    OvString longText;
+    for (int i = 0; i < 70000; ++i)
+        longText.AppendChar(static_cast<char>('A' + i % 26));
+    OvFileStream out;
+    ASSERT_TRUE(out.OpenWrite(path));
+    out.WriteString(longText);
+    out.WriteInt32(42);
+    out.Close();
+
+    OvFileStream in;
+    ASSERT_TRUE(in.OpenRead(path));
+    OvString text;
+    EXPECT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Length(), 65535);
+    EXPECT_EQ(std::memcmp(text.Text(), longText.Text(), 65535), 0);
+    EXPECT_EQ(in.ReadInt32(), 42);
+}
+
 TEST_F(FileStreamTest, StringTerminatorIsNotExamined)
 {
     WriteWholeFile(path.Text(), std::vector<uint8_t>{0x02, 0x00, 'o', 'k', 'X', 0x01, 0x00, 'z', 0x00});
@@ -145,23 +168,34 @@ TEST_F(FileStreamTest, RelativeSeekCountsFromTheLogicalPositionAfterBufferedRead
 }
 
 // Reads of odd sizes that straddle the 64 KB buffer, reads larger than it, and reads that reach
-// the window end all give the file's bytes in order.
+// the window end all give the file's bytes in order, plain and scrambled.
 TEST_F(FileStreamTest, BufferedAndDirectReadsGiveTheBytesInOrder)
 {
     const int32_t size = 3 * OvFileStream::kBufferCapacity + 123;
-    WritePattern(size);
-    OvFileStream in;
-    ASSERT_TRUE(in.OpenRead(path));
-    const int32_t chunks[] = {1, 65534, 3, 70000, 17, 61174, 2}; // the last two reach the end
-    std::vector<uint8_t> destination;
-    int64_t position = 0;
-    for (int32_t chunk : chunks) {
-        destination.assign(static_cast<size_t>(chunk), 0);
-        ASSERT_EQ(in.Read(destination.data(), chunk), chunk);
-        for (int32_t i = 0; i < chunk; ++i)
-            ASSERT_EQ(destination[static_cast<size_t>(i)], static_cast<uint8_t>(position + i)) << "chunk " << chunk;
-        position += chunk;
-        EXPECT_EQ(in.Tell(), position);
+    std::vector<uint8_t> pattern(static_cast<size_t>(size));
+    for (int32_t i = 0; i < size; ++i)
+        pattern[static_cast<size_t>(i)] = static_cast<uint8_t>(i ^ (i >> 8));
+    for (const bool scrambled : {false, true}) {
+        OvFileStream out;
+        out.SetScrambled(scrambled);
+        ASSERT_TRUE(out.OpenWrite(path));
+        out.WriteBytes(pattern.data(), size);
+        out.Close();
+
+        OvFileStream in;
+        in.SetScrambled(scrambled);
+        ASSERT_TRUE(in.OpenRead(path));
+        const int32_t chunks[] = {1, 65534, 3, 70000, 17, 61174, 2}; // the last two reach the end
+        std::vector<uint8_t> destination;
+        int64_t position = 0;
+        for (int32_t chunk : chunks) {
+            destination.assign(static_cast<size_t>(chunk), 0);
+            ASSERT_EQ(in.Read(destination.data(), chunk), chunk);
+            ASSERT_TRUE(std::equal(destination.begin(), destination.end(), pattern.begin() + position))
+                << "chunk " << chunk << (scrambled ? " scrambled" : " plain");
+            position += chunk;
+            EXPECT_EQ(in.Tell(), position);
+        }
     }
 }
 
@@ -196,6 +230,13 @@ TEST_F(FileStreamTest, AtEndTurnsTrueExactlyAtTheWindowEnd)
     // The buffer held nothing of the window's end: widening the window goes on with the right bytes.
     in.SetWindowEnd(300);
     EXPECT_EQ(in.ReadU8(), 150);
+    // Narrowing it behind buffered bytes ends the reads there.
+    in.SetWindowEnd(152);
+    EXPECT_EQ(in.ReadU8(), 151);
+    EXPECT_TRUE(in.AtEnd());
+    uint8_t beyond[4] = {};
+    EXPECT_EQ(in.Read(beyond, 4), 4); // a read that reaches the end goes to the file directly
+    EXPECT_EQ(beyond[0], 152);
 }
 
 TEST_F(FileStreamTest, OpeningFailsCleanlyForMissingFilesAndFolders)
@@ -221,6 +262,28 @@ TEST(ScrambleTest, ReadIsTheInverseOfWriteAtEveryPositionAndByte)
             for (int plain = 0; plain < 256; ++plain)
                 ASSERT_EQ(OvScramble::UnscrambleByte(OvScramble::ScrambleByte(static_cast<uint8_t>(plain), position), position), plain)
                     << "position " << position;
+}
+
+// The block functions (a key table, whole rows at a time) agree with the byte-wise definition at
+// any start, across row boundaries and where the low 32 bits of the position wrap.
+TEST(ScrambleTest, BlocksMatchTheByteWiseDefinition)
+{
+    const int64_t starts[] = {0, 1, 200, 255, 256, 0xFFFFFF80, (int64_t(5) << 30) + 250};
+    const size_t counts[] = {1, 255, 256, 700};
+    for (int64_t start : starts) {
+        for (size_t count : counts) {
+            std::vector<uint8_t> block(count);
+            for (size_t i = 0; i < count; ++i)
+                block[i] = static_cast<uint8_t>(i * 7 + 3);
+            const std::vector<uint8_t> plain = block;
+            OvScramble::ScrambleBlock(block.data(), count, start);
+            for (size_t i = 0; i < count; ++i)
+                ASSERT_EQ(block[i], OvScramble::ScrambleByte(plain[i], static_cast<uint32_t>(start + int64_t(i))))
+                    << "start " << start << " byte " << i;
+            OvScramble::UnscrambleBlock(block.data(), count, start);
+            ASSERT_EQ(block, plain) << "start " << start;
+        }
+    }
 }
 
 // A block written scrambled across a 256-byte boundary reads back from its own position and

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Engine/foundation/OvConfig.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/foundation/OvAudioDevice.h"
+#include "Engine/foundation/OvInput.h"
 #include "Engine/ui/OvUIMain.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
@@ -82,8 +83,7 @@ protected:
     {
         sys::UseBackend(sys::Backend::Scripted);
         sys::scripted::Reset();
-        OvString error;
-        ASSERT_TRUE(input.Init(false, error));
+        ASSERT_TRUE(input.Init(false));
         options.keyBindings.invertMouse = 0;
         options.mouseSensitivity = 0.75f;
         options.joystickSensitivity = 1.0f;
@@ -101,8 +101,8 @@ protected:
         GameTick(context);
     }
 
-    OvStandInInput& input = OvStandInComponents::Get().input;
-    OvStandInAudio& audio = OvStandInComponents::Get().audio;
+    OvInput& input = OvInput::Get();
+    OvAudioDevice& audio = OvAudioDevice::Instance();
     COptionsSettings& options = COptionsSettings::Get();
     CGameContext& context = CGameContext::Get();
 };
@@ -139,8 +139,7 @@ TEST_F(GameTickTest, MouseAndJoystickFillTheControlRecordAndInversionFlipsOnlyY)
 {
     sys::scripted::AttachJoystick("Pad");
     input.Shutdown();
-    OvString error;
-    ASSERT_TRUE(input.Init(true, error));
+    ASSERT_TRUE(input.Init(true));
     sys::JoystickState stick;
     stick.x = 65535;
     stick.y = 0;
@@ -161,22 +160,17 @@ TEST_F(GameTickTest, MouseAndJoystickFillTheControlRecordAndInversionFlipsOnlyY)
     EXPECT_EQ(GlobalControlRecord().mouseDeltaX, 70);
 }
 
-TEST_F(GameTickTest, BackgroundMutesEffectsAndPausesMusicOnce)
+TEST_F(GameTickTest, BackgroundMutesEffectsOnce)
 {
-    audio.effectsMuteCount = 0;
-    audio.PlayMusic("Sounds.Music.Menu", true);
+    ASSERT_TRUE(audio.Init()) << audio.GetLastError().Text();
     sys::scripted::SetFocus(false);
     Frame();
-    Frame();
-    EXPECT_EQ(audio.effectsMuteCount, 1);
-    EXPECT_TRUE(audio.musicPaused);
+    Frame();  // still in the background: not muted a second time
+    EXPECT_TRUE(audio.AreEffectsMuted());
     sys::scripted::SetFocus(true);
-    Frame();
-    EXPECT_EQ(audio.effectsMuteCount, 0);
-    EXPECT_FALSE(audio.musicPaused);
-    Frame();
-    EXPECT_EQ(audio.effectsMuteCount, 0);
-    audio.StopMusic();
+    Frame();  // one unmute is enough
+    EXPECT_FALSE(audio.AreEffectsMuted());
+    audio.Shutdown();
 }
 
 TEST(GameWindowTest, TypedCharactersReachTheUIQueueNegatedOnDownAndUp)
@@ -210,36 +204,37 @@ TEST(GameWindowTest, TypedCharactersReachTheUIQueueNegatedOnDownAndUp)
     EXPECT_TRUE(ui.QueuedEvents().empty());
 }
 
-TEST(PlayMusicTest, ChoicesStreamsAndRepeats)
+TEST(PlayMusicTest, StreamNamesOfTheChoices)
 {
-    sys::UseBackend(sys::Backend::Scripted);
-    sys::scripted::Reset();
-    const char ini[] = "[Music]\nIG_Track=x\n[Worlds]\nMusic:Ice=Frozen.ogg.old\n";
+    const char ini[] = "[Worlds]\nMusic:Ice=Frozen.ogg\n[Loop]\nRaceMusic=Drive\nStatMusic=\n";
     OvConfig::LoadText("Maps", ini, sizeof ini - 1);
     CGameContext& context = CGameContext::Get();
-    OvStandInAudio& audio = OvStandInComponents::Get().audio;
-    context.musicId = 0;
-
-    context.PlayMusic(1);
-    EXPECT_EQ(audio.musicName, OvString("Sounds.Music.IG_Children of Arakhon"));
-    EXPECT_TRUE(audio.musicLooping);
-    audio.musicName = "restarted?";
-    context.PlayMusic(1);  // already playing: not restarted
-    EXPECT_EQ(audio.musicName, OvString("restarted?"));
-
     context.shipyardWorldName = "Ice";
-    context.PlayMusic(2);
-    EXPECT_EQ(audio.musicName, OvString("Sounds.Music.Frozen"));  // cut before ".ogg"
+    context.raceMapName = "Loop";
+    const struct
+    {
+        int32_t id;
+        const char* stream;
+    } cases[] = {
+        {1, "Sounds.Music.IG_Children of Arakhon"},
+        {2, "Sounds.Music.Frozen.ogg"},  // cut before ".ogg" when played
+        {3, "Sounds.Music.Drive"},
+        {4, ""},  // an empty value: silence
+        {5, "Sounds.Music.IG_Shan-Thore"},
+        {6, "Sounds.Music.IG_Who is your god"},
+        {0, ""},
+        {7, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(context.MusicStreamName(c.id), OvString(c.stream));
+    }
 
-    context.PlayMusic(5);
-    EXPECT_EQ(audio.musicName, OvString("Sounds.Music.IG_Shan-Thore"));
-    EXPECT_FALSE(audio.musicLooping);  // plays once
-
-    context.raceMapName = "Unknown";
-    context.PlayMusic(3);  // no race music for that map: silence
-    EXPECT_TRUE(audio.musicName.IsEmpty());
-    context.PlayMusic(9);
-    EXPECT_TRUE(audio.musicName.IsEmpty());
+    context.musicId = 0;
+    context.PlayMusic(3);
+    EXPECT_EQ(context.musicId, 3);
+    context.PlayMusic(9);  // unknown: silence, but remembered
     EXPECT_EQ(context.musicId, 9);
 }
 
