@@ -2,6 +2,11 @@
 
 #include "Engine/foundation/OvAppWindow.h"
 
+#include <string>
+
+#include "platform/gpu/Device.h"
+#include "platform/system/System.h"
+
 OvStandInComponents& OvStandInComponents::Get()
 {
     static OvStandInComponents components;
@@ -9,6 +14,22 @@ OvStandInComponents& OvStandInComponents::Get()
 }
 
 // ---- Render device ---------------------------------------------------------------------------
+
+namespace
+{
+platform::gpu::PresentSettings PresentSettingsOf(int32_t width, int32_t height, int32_t multisampleType, bool vsync)
+{
+    platform::gpu::PresentSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.multisampleSamples = multisampleType;
+    settings.vsync = vsync;
+    return settings;
+}
+}  // namespace
+
+OvStandInRenderDevice::OvStandInRenderDevice() = default;
+OvStandInRenderDevice::~OvStandInRenderDevice() = default;
 
 bool OvStandInRenderDevice::Create(const OvRenderDeviceStart& start, OvString& lastError)
 {
@@ -21,6 +42,17 @@ bool OvStandInRenderDevice::Create(const OvRenderDeviceStart& start, OvString& l
         lastError = "Error: Cannot create DirectX device";
         return false;
     }
+    if (void* window = platform::system::GetNativeWindow().handle)
+    {
+        std::string error;
+        gpu = platform::gpu::CreateGlDevice(
+            window, PresentSettingsOf(start.width, start.height, start.multisampleType, start.vsync), &error);
+        if (!gpu)
+        {
+            lastError = "Error: Cannot create DirectX device";
+            return false;
+        }
+    }
     backBufferWidth = start.width;
     backBufferHeight = start.height;
     clearColor = 0xFF000000u;
@@ -28,6 +60,12 @@ bool OvStandInRenderDevice::Create(const OvRenderDeviceStart& start, OvString& l
     if (renderFrameAtCreation)
         RenderFrame();
     return true;
+}
+
+void OvStandInRenderDevice::Shutdown()
+{
+    gpu.reset();
+    created = false;
 }
 
 int32_t OvStandInRenderDevice::CheckDeviceLost()
@@ -39,6 +77,8 @@ void OvStandInRenderDevice::RenderFrame()
 {
     if (!created)
         return;
+    if (gpu && clearEachFrame)
+        gpu->Clear(true, clearColor, true, 1.0f, true, 0);
     if (renderBackLayer)
         renderBackLayer();
     if (renderCallback)
@@ -47,6 +87,8 @@ void OvStandInRenderDevice::RenderFrame()
         renderMiddleLayer();
     if (renderFrontLayer)
         renderFrontLayer();
+    if (gpu)
+        gpu->Present();
     ++framesRendered;
 }
 
@@ -54,6 +96,8 @@ bool OvStandInRenderDevice::ChangeMode(int32_t width, int32_t height, int32_t mu
                                        int32_t multisampleQuality, bool newVsync, int32_t newWindowMode)
 {
     if (!created || width <= 0 || height <= 0)
+        return false;
+    if (gpu && !gpu->Reset(PresentSettingsOf(width, height, multisampleType, newVsync)))
         return false;
     backBufferWidth = width;
     backBufferHeight = height;

@@ -1,23 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Engine/foundation/OvEngineComponents.h"
 
+namespace platform::gpu
+{
+class Device;
+}
+
 // The least of each engine component that lets the game run before the real one exists: a render
-// device that runs the frame's layers and callbacks but owns no GPU resources, and a physics
-// scene with no bodies. Each is replaced by its real component through OvEngine::SetComponents.
+// device that clears and presents the window around the frame's layers and callbacks but owns no
+// resources, and a physics scene with no bodies. Each is replaced by its real component through OvEngine::SetComponents.
 
 class OvStandInRenderDevice final : public OvEngineRenderDevice
 {
 public:
+    OvStandInRenderDevice();
+    ~OvStandInRenderDevice();
+
     bool Create(const OvRenderDeviceStart& start, OvString& lastError) override;
     int32_t CheckDeviceLost() override;
     void RenderFrame() override;
     bool ChangeMode(int32_t width, int32_t height, int32_t multisampleType, int32_t multisampleQuality, bool vsync,
                     int32_t windowMode) override;
     void ReleaseResources() override {}  // it creates no resources
-    void Shutdown() override { created = false; }
+    void Shutdown() override;
     bool IsWindowed() const override { return windowMode != 0; }
     int32_t BackBufferWidth() const override { return backBufferWidth; }
     int32_t BackBufferHeight() const override { return backBufferHeight; }
@@ -43,6 +52,10 @@ public:
     void (*renderBackLayer)() = nullptr;
     void (*renderMiddleLayer)() = nullptr;
     void (*renderFrontLayer)() = nullptr;
+
+private:
+    // The GPU device of the window; none on a system backend without windows (tests).
+    std::unique_ptr<platform::gpu::Device> gpu;
 };
 
 class OvStandInPhysics final : public OvEnginePhysics
