@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,35 @@ TEST_F(ApplicationPassesTest, IntroEndsOnItsOwnAndTheGamePassRunsFullScreenUntil
     EXPECT_GT(OvStandInComponents::Get().renderDevice.framesRendered, 0);
 }
 
+TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEngine)
+{
+    // options.sav of version 17: 1024 x 768, vsync on, window mode 2, reflection 0.
+    unsigned char bytes[COptionsSettings::kFileSize] = {};
+    auto put = [&](int offset, int32_t value) { std::memcpy(bytes + offset, &value, 4); };
+    put(0, 17);
+    put(4, 1024);
+    put(8, 768);
+    bytes[32] = 1;
+    put(33, 2);
+    put(49, 0);
+    std::filesystem::create_directories(documents / "My Games" / "Korvathane");
+    std::ofstream(documents / "My Games" / "Korvathane" / "options.sav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+
+    scripts = {nullptr, &Escape};
+    CGameApplication::Get().Run();
+    EXPECT_EQ(modes, (std::vector<sys::WindowMode>{sys::WindowMode::Desktop, sys::WindowMode::FullScreen}));
+    const OvEngineSettings& engine = OvEngine::Get().settings;  // of the game pass
+    EXPECT_EQ(engine.windowed, 0);
+    EXPECT_EQ(engine.width, 1024);
+    EXPECT_EQ(engine.vsync, 1);
+    EXPECT_EQ(engine.reflectionQuality, 1);
+    const COptionsSettings& options = COptionsSettings::Get();
+    EXPECT_EQ(options.windowMode, 0);
+    EXPECT_EQ(options.vsync, 1);  // the intro pass's vsync override stayed with the engine
+    EXPECT_EQ(options.reflection, 1);
+}
+
 TEST_F(ApplicationPassesTest, AltF4InTheIntroEndsTheProgram)
 {
     scripts = {&AltF4};
@@ -108,7 +139,8 @@ TEST_F(ApplicationPassesTest, WindowFailureSkipsThePassSilently)
     sys::scripted::FailWindowCreation(true);
     EXPECT_EQ(CGameApplication::Get().Run(), 0);  // both passes fail to open a window
     EXPECT_TRUE(sys::scripted::MessagesShown().empty());
-    EXPECT_TRUE(OvEngine::Get().shutDown || !OvEngine::Get().initialised);
+    EXPECT_FALSE(OvEngine::Get().initialised);
+    EXPECT_EQ(OvStandInComponents::Get().renderDevice.framesRendered, 0);  // the engine never started
 }
 
 TEST_F(ApplicationPassesTest, InitialPhaseStartsInTheFirstTickBeforeAnyUpdate)
