@@ -19,7 +19,7 @@ struct OvEngineSettings
     int32_t reflectionQuality = 2;  // 1 to 4
     uint8_t quitOnDeviceFailure = 1;
     uint8_t multithreadedDevice = 1;
-    OvGravity gravity;
+    OvVector3 gravity{0.0f, -9.81f, 0.0f};
 };
 
 // The engine's one object: it starts its components in a fixed order, runs one update per frame

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Engine/foundation/OvMath.h"
 #include "Engine/foundation/OvString.h"
 
 class OvAppWindow;
@@ -77,17 +78,10 @@ protected:
     ~OvEngineInput() = default;
 };
 
-struct OvGravity
-{
-    float x = 0.0f;
-    float y = -9.81f;
-    float z = 0.0f;
-};
-
 class OvEnginePhysics
 {
 public:
-    virtual bool Init(const OvGravity& gravity, OvString& lastError) = 0;
+    virtual bool Init(const OvVector3& gravity, OvString& lastError) = 0;
     // The step runs on the physics library's own thread from BeginStep to EndStep.
     virtual void BeginStep(float seconds) = 0;
     virtual void EndStep() = 0;  // the step's reports reach the game here

@@ -38,6 +38,19 @@ OvString NameToPath(const OvString& name)
     return path;
 }
 
+OvVector3& ApproachPoint(OvVector3& point, const OvVector3& target, float constantSpeed, float proportionalFactor,
+                         float dt)
+{
+    if (dt <= 0.001f)
+        return point;
+    OvVector3 difference = target - point;
+    float distance = OvLength(difference);
+    if (distance < 0.001f)
+        return point = target;
+    point += difference * ((distance * proportionalFactor + constantSpeed) / distance * dt);
+    return point;
+}
+
 void BeginKeepLoaded()
 {
     ++keepLoadedCount;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
+#include "Engine/foundation/OvMath.h"
 #include "Engine/foundation/OvString.h"
 
 // ---- Random table: 32768 precomputed values 0..32767, walked by NextRandom ------------------
@@ -26,27 +26,8 @@ OvString NameToPath(const OvString& name);
 // Moves `point` toward `target` by the fraction (d x k + c) / d x dt of the difference, d being
 // the distance: a constant speed c plus a part k of the distance per second. Nothing happens when
 // dt <= 0.001; under 0.001 from the target the point snaps onto it. Large steps overshoot.
-// Works on any point type with float members x, y, z.
-template <class Point>
-Point& ApproachPoint(Point& point, const Point& target, float constantSpeed, float proportionalFactor, float dt)
-{
-    if (dt <= 0.001f)
-        return point;
-    float dx = target.x - point.x;
-    float dy = target.y - point.y;
-    float dz = target.z - point.z;
-    float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (distance < 0.001f)
-    {
-        point = target;
-        return point;
-    }
-    float fraction = (distance * proportionalFactor + constantSpeed) / distance * dt;
-    point.x += dx * fraction;
-    point.y += dy * fraction;
-    point.z += dz * fraction;
-    return point;
-}
+OvVector3& ApproachPoint(OvVector3& point, const OvVector3& target, float constantSpeed, float proportionalFactor,
+                         float dt);
 
 // ---- Keep-loaded scopes --------------------------------------------------------------------
 

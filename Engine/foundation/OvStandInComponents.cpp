@@ -112,7 +112,7 @@ bool OvStandInRenderDevice::ChangeMode(int32_t width, int32_t height, int32_t mu
 
 // ---- Physics ---------------------------------------------------------------------------------
 
-bool OvStandInPhysics::Init(const OvGravity& sceneGravity, OvString& lastError)
+bool OvStandInPhysics::Init(const OvVector3& sceneGravity, OvString& lastError)
 {
     gravity = sceneGravity;
     started = true;

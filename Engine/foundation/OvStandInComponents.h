@@ -61,13 +61,13 @@ private:
 class OvStandInPhysics final : public OvEnginePhysics
 {
 public:
-    bool Init(const OvGravity& gravity, OvString& lastError) override;
+    bool Init(const OvVector3& gravity, OvString& lastError) override;
     void BeginStep(float seconds) override;
     void EndStep() override;
     void Shutdown() override { started = false; }
 
     bool started = false;
-    OvGravity gravity;
+    OvVector3 gravity{0.0f, -9.81f, 0.0f};
     float stepSeconds = 0.0f;
     bool stepping = false;
     double simulatedTime = 0.0;

@@ -114,7 +114,7 @@ bool CGameApplication::Initialize(int pass)
     settings.multisampleQuality = options.antialiasingQuality;
     settings.vsync = options.vsync;
     settings.reflectionQuality = options.reflection;
-    settings.gravity = OvGravity{0.0f, -*OvConfig::GetFloat("game.Physics.Gravity", 9.81f), 0.0f};
+    settings.gravity = OvVector3{0.0f, -*OvConfig::GetFloat("game.Physics.Gravity", 9.81f), 0.0f};
 
     options.windowMode = 0;
     options.width = width;

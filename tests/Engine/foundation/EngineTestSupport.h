@@ -104,7 +104,7 @@ class RecordingPhysics final : public OvEnginePhysics
 {
 public:
     explicit RecordingPhysics(EngineCallLog& log) : log(log) {}
-    bool Init(const OvGravity& gravity, OvString& lastError) override
+    bool Init(const OvVector3& gravity, OvString& lastError) override
     {
         log.Add("physics.Init");
         this->gravity = gravity;
@@ -124,7 +124,7 @@ public:
 
     EngineCallLog& log;
     bool fail = false;
-    OvGravity gravity;
+    OvVector3 gravity{0.0f, -9.81f, 0.0f};
     float stepSeconds = 0.0f;
 };
 

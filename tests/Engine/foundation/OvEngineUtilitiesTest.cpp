@@ -6,11 +6,6 @@
 
 namespace
 {
-struct Point
-{
-    float x, y, z;
-};
-
 TEST(OvRandomTest, ValuesStayWithinFifteenBitsAndRepeatForOneSeed)
 {
     OvSeedRandom(12345);
@@ -73,25 +68,25 @@ TEST(KeepLoadedTest, ScopesNest)
 
 TEST(ApproachPointTest, ConstantSpeedProportionalPartSnapAndNoStep)
 {
-    Point point{100.0f, 0.0f, 0.0f};
-    const Point target{0.0f, 0.0f, 0.0f};
+    OvVector3 point{100.0f, 0.0f, 0.0f};
+    const OvVector3 target{0.0f, 0.0f, 0.0f};
     ApproachPoint(point, target, 10.0f, 0.0f, 0.5f);
     EXPECT_NEAR(point.x, 95.0f, 1e-4);  // 10 units per second for half a second
 
-    Point proportional{0.0f, 40.0f, 0.0f};
+    OvVector3 proportional{0.0f, 40.0f, 0.0f};
     ApproachPoint(proportional, target, 0.0f, 0.5f, 1.0f);
     EXPECT_NEAR(proportional.y, 20.0f, 1e-4);  // half the distance per second
 
-    Point close{0.0005f, 0.0f, 0.0f};
+    OvVector3 close{0.0005f, 0.0f, 0.0f};
     ApproachPoint(close, target, 1.0f, 1.0f, 0.1f);
     EXPECT_EQ(close.x, 0.0f);
 
-    Point still{3.0f, 4.0f, 0.0f};
+    OvVector3 still{3.0f, 4.0f, 0.0f};
     ApproachPoint(still, target, 10.0f, 1.0f, 0.001f);  // dt <= 0.001: nothing
     EXPECT_EQ(still.x, 3.0f);
     EXPECT_EQ(still.y, 4.0f);
 
-    Point overshoot{1.0f, 0.0f, 0.0f};
+    OvVector3 overshoot{1.0f, 0.0f, 0.0f};
     ApproachPoint(overshoot, target, 100.0f, 0.0f, 0.1f);  // no clamp: 10 units past
     EXPECT_NEAR(overshoot.x, -9.0f, 1e-4);
 }
