@@ -55,7 +55,6 @@ bool OvAppWindow::Create(const OvString& name, const OvString& title, int32_t ic
     created = true;
     alive = true;
     maximised = maximise;
-    OnCreate();
     if (!commonControls)
         sys::ShowCursor(false);
     return true;

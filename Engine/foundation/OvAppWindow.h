@@ -55,7 +55,6 @@ protected:
     virtual void OnPaint() {}
     virtual void OnClose(bool* allow) {}
     virtual void OnDestroy() {}
-    virtual void OnCreate() {}
     virtual void OnSize(int32_t width, int32_t height, int32_t sizeType) {}
     virtual void OnMouseWheel(int32_t delta) {}
     virtual void OnLeftButtonDown(int32_t x, int32_t y) {}
