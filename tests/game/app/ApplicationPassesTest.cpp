@@ -76,6 +76,8 @@ TEST_F(ApplicationPassesTest, IntroEndsOnItsOwnAndTheGamePassRunsFullScreenUntil
     // The first pass's overrides never reach the options.
     EXPECT_EQ(COptionsSettings::Get().windowMode, 0);
     EXPECT_GT(OvStandInComponents::Get().renderDevice.framesRendered, 0);
+    EXPECT_EQ(sys::scripted::Window().desc.title, "Korvathane");
+    EXPECT_EQ(sys::scripted::Window().desc.icon.width, 64);  // the game's icon, not the default
 }
 
 TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEngine)
