@@ -13,6 +13,7 @@
 #include "Engine/ui/OvUIMain.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
+#include "game/app/CPhysicsComponent.h"
 #include "game/app/GameIcon.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CStartPhases.h"
@@ -129,6 +130,7 @@ bool CGameApplication::Initialize(int pass)
 
     OvEngine& engine = OvEngine::Get();
     OvEngineComponents components;
+    components.physics = &CPhysicsComponent::Get();
     components.ui = &OvUIMain::Get();
     engine.SetComponents(components);
     OvAppWindow::SetDisplayChangeMaximises(&RenderDeviceIsWindowed);
