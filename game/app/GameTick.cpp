@@ -6,7 +6,7 @@
 #include "Engine/foundation/OvTimer.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
-#include "game/app/CInputMessage.h"
+#include "game/race/CInputMessage.h"
 #include "game/frontend/COptionsSettings.h"
 
 namespace
@@ -43,12 +43,6 @@ void FollowFocus()
 }
 }  // namespace
 
-CInputMessage& GlobalControlRecord()
-{
-    static CInputMessage record;
-    return record;
-}
-
 void EngineTickCallback()
 {
     OvProfileScope section(110, "Tick");
@@ -58,7 +52,7 @@ void EngineTickCallback()
 void GameTick(CGameContext& context)
 {
     FollowFocus();
-    CInputMessage& record = GlobalControlRecord();
+    CInputMessage& record = CInputMessage::Global();
     record.Reset();
 
     OvInput& input = OvInput::Get();
@@ -103,7 +97,7 @@ void ReadJoystickInput()
     const OvJoystickState& joystick = OvInput::Get().joystickState;
     int32_t x = JoystickAxisValue(joystick.x, options.joystickDeadzone);
     int32_t y = JoystickAxisValue(joystick.y, options.joystickDeadzone);
-    CInputMessage& record = GlobalControlRecord();
+    CInputMessage& record = CInputMessage::Global();
     record.mouseDeltaX += static_cast<int32_t>(x * options.joystickSensitivity);
     float deltaY = y * options.joystickSensitivity;
     if (options.keyBindings.invertMouse)

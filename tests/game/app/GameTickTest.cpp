@@ -11,7 +11,7 @@
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
-#include "game/app/CInputMessage.h"
+#include "game/race/CInputMessage.h"
 #include "game/frontend/COptionsSettings.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -151,13 +151,13 @@ TEST_F(GameTickTest, MouseAndJoystickFillTheControlRecordAndInversionFlipsOnlyY)
         options.keyBindings.invertMouse = inverted;
         sys::scripted::MoveMouse(10, 21);
         Frame();
-        const CInputMessage& record = GlobalControlRecord();
+        const CInputMessage& record = CInputMessage::Global();
         // Mouse: trunc(10 x 0.75) = 7, trunc(21 x 0.75) = 15; joystick: +70 and -70.
         EXPECT_EQ(record.mouseDeltaX, 7 + 70);
         EXPECT_EQ(record.mouseDeltaY, inverted ? -15 + 70 : 15 - 70);
     }
     Frame();  // no movement: the record starts from zero every tick
-    EXPECT_EQ(GlobalControlRecord().mouseDeltaX, 70);
+    EXPECT_EQ(CInputMessage::Global().mouseDeltaX, 70);
 }
 
 TEST_F(GameTickTest, BackgroundMutesEffectsOnce)
