@@ -191,15 +191,15 @@ TEST(GameWindowTest, TypedCharactersReachTheUIQueueNegatedOnDownAndUp)
     sys::scripted::QueueEvent(doubleClick);
     window.PumpMessages();
 
-    const std::vector<OvUIEvent>& queued = ui.QueuedEvents();
+    const std::deque<OvUIEvent>& queued = ui.QueuedEvents();
     ASSERT_EQ(queued.size(), 4u);
-    EXPECT_EQ(queued[0].kind, OvUIEventKind::KeyDown);
-    EXPECT_EQ(queued[0].value, -97);
-    EXPECT_EQ(queued[1].kind, OvUIEventKind::KeyUp);
-    EXPECT_EQ(queued[1].value, -97);
-    EXPECT_EQ(queued[2].kind, OvUIEventKind::Wheel);
-    EXPECT_EQ(queued[2].wheel, 120);
-    EXPECT_EQ(queued[3].kind, OvUIEventKind::DoubleClick);
+    EXPECT_EQ(queued[0].kind, OvUIKeyDown);
+    EXPECT_EQ(queued[0].key, -97);
+    EXPECT_EQ(queued[1].kind, OvUIKeyUp);
+    EXPECT_EQ(queued[1].key, -97);
+    EXPECT_EQ(queued[2].kind, OvUIWheel);
+    EXPECT_EQ(queued[2].delta, 120);
+    EXPECT_EQ(queued[3].kind, OvUIDoubleClick);
     ui.ProcessEvents();
     EXPECT_TRUE(ui.QueuedEvents().empty());
 }
