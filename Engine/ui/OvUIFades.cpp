@@ -8,8 +8,14 @@ void OvUIMain::ShowWithFade(const OvString& name, bool fromCurrent)
     OvUIComponent* component = FindComponent(name);
     if (!component || component->visibilityFadeDirection == 1 || !fadeInRoot)
         return;
-    if (fadeOutRoot)
+    if (fadeOutRoot && component->parent == fadeOutRoot)
+    {
+        // A closing component no longer knows its former parent; it returns to the live tree,
+        // where it keeps the place it was closing at (both count from the UI box's corner).
         fadeOutRoot->RemoveChild(component);
+        component->parent = root;
+        root->AddChild(component);
+    }
     component->visibilityFadeDirection = 1;
     component->visible = 0;
     component->enabled = 0;

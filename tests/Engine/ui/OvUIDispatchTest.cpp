@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvInput.h"
 #include "platform/system/System.h"
 #include "UITestSupport.h"
@@ -134,24 +135,73 @@ TEST_F(OvUIDispatchTest, OnlyTheLeftButtonIsQueued)
     EXPECT_EQ(ui.QueuedEvents().size(), 1u);
 }
 
-TEST_F(OvUIDispatchTest, KeysGoToTheFocusAndWheelsToTheHover)
+// The window half of the game's input: typed characters, wheel turns and double clicks.
+class TypingWindow final : public OvAppWindow
 {
+protected:
+    void OnKeyDown(int32_t, char16_t character) override
+    {
+        if (character)
+            OvUIMain::Get().QueueKeyDown(-static_cast<int32_t>(character));
+    }
+    void OnKeyUp(int32_t, char16_t character) override
+    {
+        if (character)
+            OvUIMain::Get().QueueKeyUp(-static_cast<int32_t>(character));
+    }
+    void OnMouseWheel(int32_t delta) override { OvUIMain::Get().QueueWheel(delta); }
+    void OnLeftButtonDoubleClick(int32_t, int32_t) override { OvUIMain::Get().QueueDoubleClick(); }
+};
+
+TEST_F(OvUIDispatchTest, KeysFromThePollAndTheWindowGoToTheFocusAndWheelsToTheHover)
+{
+    namespace sys = platform::system;
+    sys::UseBackend(sys::Backend::Scripted);
+    sys::scripted::Reset();
+    TypingWindow window;
+    ASSERT_TRUE(window.Create("Test", "Test", 0, 1024, 768, true, true, true, false, false, false));
+    OvInput& input = OvInput::Get();
+    ASSERT_TRUE(input.Init(false));
+    const OvInputHooks previous = input.Hooks();
+    OvInputHooks hooks;
+    hooks.queueKeyDown = [](int32_t key) { OvUIMain::Get().QueueKeyDown(key); };
+    hooks.queueKeyUp = [](int32_t key) { OvUIMain::Get().QueueKeyUp(key); };
+    hooks.queueMouseMove = [](int32_t x, int32_t y, int32_t wheel) { OvUIMain::Get().QueueMouseMove(x, y, wheel); };
+    hooks.cursorPosition = [](int32_t& x, int32_t& y) { x = y = 5; };
+    input.SetHooks(hooks);
+    auto frame = [&] {
+        input.BeginFrame();
+        input.Poll();  // before the window's messages, as in the engine's frame
+        while (window.PumpMessages())
+        {
+        }
+        ui.ProcessEvents();
+    };
+
     RecordingComponent* edit = Make(ui.Root(), "Edit", 0, 0, 100, 100);
     RecordingComponent* label = Make(edit, "Edit$Label", 0, 0, 10, 10);
     ui.SetFocus("Edit");
-    ui.QueueMouseMove(5, 5, 0);
-    ui.QueueKeyDown(30);   // from the poll
-    ui.QueueKeyDown(-97);  // from the window
-    ui.QueueKeyUp(30);
-    ui.QueueKeyUp(-97);
-    ui.QueueWheel(120);
-    ui.QueueDoubleClick();
+    frame();
     log.clear();
-    Process();
+    sys::scripted::PressKey(30, u'a');
+    frame();
+    sys::scripted::ReleaseKey(30);
+    sys::scripted::TurnWheel(1);
+    sys::Event doubleClick;
+    doubleClick.kind = sys::EventKind::DoubleClick;
+    sys::scripted::QueueEvent(doubleClick);
+    frame();
     EXPECT_EQ(ui.Hover(), label);
-    EXPECT_EQ(log, (std::vector<std::string>{"Edit$Label enter", "Edit$Label move 5,5", "Edit key down 30",
-                                             "Edit key down -97", "Edit key up 30", "Edit key up -97",
-                                             "Edit$Label wheel 120", "Edit wheel 120", "Edit$Label double"}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Edit$Label move 5,5", "Edit key down 30", "Edit key down -97",  // press
+                       "Edit$Label move 5,5", "Edit key up 30", "Edit key up -97",      // release
+                       "Edit$Label wheel 120", "Edit wheel 120",  // bubbles from the label
+                       "Edit$Label double",
+                   }));
+
+    input.SetHooks(previous);
+    input.Shutdown();
+    window.Destroy();
 }
 
 TEST_F(OvUIDispatchTest, EventsAreDroppedWhileInputIsOffAndCaptureOutlivesADroppedRelease)

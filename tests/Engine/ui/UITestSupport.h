@@ -108,6 +108,12 @@ public:
         Write("leave");
         OvUIComponent::HandleMouseLeave();
     }
+    void Render() override
+    {
+        if (OvUIMain::Get().IsDrawnInCurrentLayer(this))
+            Write("draw");
+        OvUIComponent::Render();
+    }
     void HandleFocusGained() override { Write("focus gained"); }
     void HandleFocusLost() override { Write("focus lost"); }
     void HandleMouseReleased(OvUIComponent* component) override
