@@ -178,6 +178,15 @@ void OvEngine::Shutdown()
     initialised = 0;
     components.renderDevice->ReleaseResources();
     FinishPhysicsStep();
+    if (stepInFlight)
+    {
+        // Paused with a step still running: the scene must not be torn down under the physics
+        // library's own thread, so the step is collected whatever the pause says.
+        SetCrashLogChannel(false);
+        components.physics->EndStep();
+        SetCrashLogChannel(true);
+        stepInFlight = 0;
+    }
     components.physics->Shutdown();
     components.audio->Shutdown();
     components.renderDevice->Shutdown();

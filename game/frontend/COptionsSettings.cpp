@@ -1,6 +1,7 @@
 #include "game/frontend/COptionsSettings.h"
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "game/frontend/SaveFolder.h"
 
@@ -58,6 +59,9 @@ bool COptionsSettings::LoadFrom(const OvString& path)
     reader.Read(version);
     if (version < kFileVersion)
         return false;
+    if (stream.FileSize() < kFileSize)
+        OvDebugTrace("options.sav: %lld of %d bytes, the rest keeps its values\n",
+                     static_cast<long long>(stream.FileSize()), kFileSize);
     reader.Read(width);
     reader.Read(height);
     reader.Read(textureQuality);
@@ -85,5 +89,12 @@ bool COptionsSettings::LoadFrom(const OvString& path)
     reader.Read(mouseSensitivity);
     reader.Read(joystickSensitivity);
     reader.Read(joystickDeadzone);
+    // A damaged file must not leave the game without a window to open.
+    if (width <= 0 || height <= 0)
+    {
+        OvDebugTrace("options.sav: display size %d x %d replaced by 800 x 600\n", width, height);
+        width = 800;
+        height = 600;
+    }
     return true;
 }

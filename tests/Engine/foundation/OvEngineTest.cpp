@@ -178,6 +178,21 @@ TEST_F(OvEngineTest, StepGating)
                                         "audio.Shutdown", "render.Shutdown", "input.Shutdown", "ui.Shutdown"}));
 }
 
+TEST_F(OvEngineTest, ShutDownCollectsAStepLeftInFlightUnderPause)
+{
+    ASSERT_TRUE(Start());
+    engine.physicsEnabled = 1;
+    engine.Tick();
+    engine.physicsPaused = 1;
+    parts.log.Take();
+    engine.Shutdown();
+    Calls calls = parts.log.Take();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[1], "physics.EndStep[log off]");
+    EXPECT_EQ(calls[2], "physics.Shutdown");
+    EXPECT_FALSE(engine.stepInFlight);
+}
+
 TEST_F(OvEngineTest, FixedTickReplacesTheFrameTime)
 {
     ASSERT_TRUE(Start());

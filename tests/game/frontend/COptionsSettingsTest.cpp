@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Engine/foundation/OvDebug.h"
 #include "game/frontend/SaveFolder.h"
 
 namespace fs = std::filesystem;
@@ -155,9 +156,24 @@ TEST_F(COptionsSettingsTest, ShortFileKeepsTheFieldsItDoesNotReach)
 {
     OptionsFile::Full(17).Write(file, 10);  // version, width and half the height
     COptionsSettings options;
+    OvDebugTraceCapture capture;
     options.Load();
     EXPECT_EQ(options.width, 1280);
     EXPECT_EQ(options.height, 600);
     EXPECT_FLOAT_EQ(options.joystickDeadzone, 0.25f);
+    EXPECT_TRUE(capture.Contains("options.sav"));
+}
+
+TEST_F(COptionsSettingsTest, DamagedDisplaySizeFallsBackToTheDefault)
+{
+    OptionsFile file17;
+    file17.I32(17).I32(0).I32(-5);
+    file17.Write(file);
+    COptionsSettings options;
+    OvDebugTraceCapture capture;
+    options.Load();
+    EXPECT_EQ(options.width, 800);
+    EXPECT_EQ(options.height, 600);
+    EXPECT_TRUE(capture.Contains("800 x 600"));
 }
 }  // namespace
