@@ -120,15 +120,16 @@ bool OvUIMain::Init()
 
 void OvUIMain::Shutdown()
 {
-    // Components built under an unknown parent belong to no tree: they go first, because a
-    // queued child of theirs is also listed by "Root FadeIn", which deletes what it still lists.
+    // Components waiting for deletion and those built under an unknown parent belong to no
+    // tree: they go first, because a queued child of theirs is also listed by "Root FadeIn",
+    // which deletes what it still lists.
+    for (OvUIComponent* component : pendingDeletes)
+        delete component;
+    pendingDeletes.clear();
     DeleteParentlessComponents();
     DeleteRoot(root);
     DeleteRoot(fadeOutRoot);
     DeleteRoot(fadeInRoot);
-    for (OvUIComponent* component : pendingDeletes)
-        delete component;
-    pendingDeletes.clear();
     pendingDestroys.Clear();
     // The roots' own destructors pointed these at "Root"; nothing may reach a deleted root.
     hover = focus = modalRoot = nullptr;
