@@ -138,6 +138,18 @@ TEST_F(OvUIMainTest, ANameHeldTwiceDestroysTheFirstSubtree)
     EXPECT_EQ(ui.FindComponent("window"), nullptr);
 }
 
+TEST_F(OvUIMainTest, ANameTakenFromAnAncestorOfTheParentBuildsWithoutOne)
+{
+    OvDebugTraceCapture capture;
+    RecordingComponent* window = Make(ui.Root(), "Window", 0, 0, 100, 100);
+    RecordingComponent* inner = Make(window, "Window$Inner", 0, 0, 10, 10);
+    RecordingComponent* replacement = new RecordingComponent(inner, "Window", &log);
+    EXPECT_EQ(replacement->Parent(), nullptr);
+    EXPECT_EQ(ui.FindComponent("Window"), replacement);
+    EXPECT_EQ(ui.FindComponent("Window$Inner"), nullptr);
+    EXPECT_TRUE(capture.Contains("Window"));
+}
+
 TEST_F(OvUIMainTest, RenameKeepsBothNamesUntilTheFirstGoes)
 {
     RecordingComponent* a = Make(ui.Root(), "A", 0, 0, 10, 10);
