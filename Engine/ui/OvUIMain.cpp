@@ -120,6 +120,7 @@ bool OvUIMain::Init()
 
 void OvUIMain::Shutdown()
 {
+    dispatching = 0;  // everything below is deleted now, not deferred
     // Components waiting for deletion and those built under an unknown parent belong to no
     // tree: they go first, because a queued child of theirs is also listed by "Root FadeIn",
     // which deletes what it still lists.
@@ -133,7 +134,6 @@ void OvUIMain::Shutdown()
     pendingDestroys.Clear();
     // The roots' own destructors pointed these at "Root"; nothing may reach a deleted root.
     hover = focus = modalRoot = nullptr;
-    dispatching = 0;
     initialized = 0;
 }
 
@@ -289,6 +289,11 @@ void RemoveEntryOf(OvHashMap<OvUIComponent*>& map, const OvString& name, OvUICom
         map.Remove(name);
         return;
     }
+    bool held = false;
+    for (const auto& entry : map)
+        held = held || (entry.value == component && entry.key == name);
+    if (!held)
+        return;
     std::vector<OvUIComponent*> sharing;
     for (OvUIComponent* value = nullptr; map.Remove(name, &value);)
         sharing.push_back(value);
