@@ -185,6 +185,8 @@ TEST(GameWindowTest, TypedCharactersReachTheUIQueueNegatedOnDownAndUp)
     sys::scripted::ReleaseKey(30);
     sys::scripted::PressKey(59);  // F1 types nothing: the window forwards nothing
     sys::scripted::ReleaseKey(59);
+    sys::scripted::PressKey(16, u'\xD83D');  // half a surrogate pair is no character either
+    sys::scripted::ReleaseKey(16);
     sys::scripted::TurnWheel(1);
     sys::Event doubleClick;
     doubleClick.kind = sys::EventKind::DoubleClick;
