@@ -108,6 +108,9 @@ bool CGameApplication::Initialize(int pass)
     device.renderFrameAtCreation = true;
     device.clearEachFrame = true;
     device.renderCallback = &ConfineCursorOnly;
+    device.renderBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };
+    device.renderMiddleLayer = [] { OvUIMain::Get().RenderMiddleLayer(); };
+    device.renderFrontLayer = [] { OvUIMain::Get().RenderFrontLayer(); };
 
     OvEngineSettings settings;
     settings.windowed = options.windowMode;

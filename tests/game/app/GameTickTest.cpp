@@ -185,21 +185,23 @@ TEST(GameWindowTest, TypedCharactersReachTheUIQueueNegatedOnDownAndUp)
     sys::scripted::ReleaseKey(30);
     sys::scripted::PressKey(59);  // F1 types nothing: the window forwards nothing
     sys::scripted::ReleaseKey(59);
+    sys::scripted::PressKey(16, u'\xD83D');  // half a surrogate pair is no character either
+    sys::scripted::ReleaseKey(16);
     sys::scripted::TurnWheel(1);
     sys::Event doubleClick;
     doubleClick.kind = sys::EventKind::DoubleClick;
     sys::scripted::QueueEvent(doubleClick);
     window.PumpMessages();
 
-    const std::vector<OvUIEvent>& queued = ui.QueuedEvents();
+    const std::deque<OvUIEvent>& queued = ui.QueuedEvents();
     ASSERT_EQ(queued.size(), 4u);
-    EXPECT_EQ(queued[0].kind, OvUIEventKind::KeyDown);
-    EXPECT_EQ(queued[0].value, -97);
-    EXPECT_EQ(queued[1].kind, OvUIEventKind::KeyUp);
-    EXPECT_EQ(queued[1].value, -97);
-    EXPECT_EQ(queued[2].kind, OvUIEventKind::Wheel);
-    EXPECT_EQ(queued[2].wheel, 120);
-    EXPECT_EQ(queued[3].kind, OvUIEventKind::DoubleClick);
+    EXPECT_EQ(queued[0].kind, OvUIKeyDown);
+    EXPECT_EQ(queued[0].key, -97);
+    EXPECT_EQ(queued[1].kind, OvUIKeyUp);
+    EXPECT_EQ(queued[1].key, -97);
+    EXPECT_EQ(queued[2].kind, OvUIWheel);
+    EXPECT_EQ(queued[2].delta, 120);
+    EXPECT_EQ(queued[3].kind, OvUIDoubleClick);
     ui.ProcessEvents();
     EXPECT_TRUE(ui.QueuedEvents().empty());
 }
