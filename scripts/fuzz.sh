@@ -4,7 +4,8 @@
 # Each target starts from its checked-in corpus (tests/fuzz/corpus/<target>) and seeds taken from
 # the package archive this build packs; what it learns stays in build/fuzz/fuzz/corpus/<target>,
 # crashing inputs in build/fuzz/fuzz/crashes/<target>/. Add a crash to the checked-in corpus once
-# its reader is fixed. FUZZ_JOBS (default 1) runs that many fuzzing processes per target.
+# its reader is fixed. FUZZ_JOBS (default 1) runs that many fuzzing processes per target;
+# FUZZ_RUNS stops a target after that many executions if its time has not run out first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -31,6 +32,7 @@ for target in "$@"; do
   options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/crashes/$target/")
   [ -f "tests/fuzz/corpus/$target.dict" ] && options+=(-dict="tests/fuzz/corpus/$target.dict")
   [ "${FUZZ_JOBS:-1}" -gt 1 ] && options+=(-fork="$FUZZ_JOBS")
+  [ -n "${FUZZ_RUNS:-}" ] && options+=(-runs="$FUZZ_RUNS")
   echo "== $target for ${seconds}s"
   if ! "$out/$target" "${options[@]}" "$out/corpus/$target" "tests/fuzz/corpus/$target" "$out/seeds/$target" \
       2>"$out/$target.log"; then
