@@ -1,5 +1,7 @@
-// The file stream's reads against a model of the file held in memory. The input's first byte says
-// how many of the bytes after it are operations; the rest is the file. Each operation reads,
+// The file stream's reads against a model of the file held in memory. The low six bits of the
+// input's first byte say how many of the bytes after it are operations; the rest is the file,
+// repeated past one or two read buffers when the top bits say so (1 or 2), so that refills and
+// reads across them are reached from short inputs. Each operation reads,
 // seeks, moves the window end or turns scrambling on or off, and every read must return exactly
 // the model's bytes, from the model's position, across buffer refills and window ends.
 
@@ -89,10 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const size_t operationCount = std::min<size_t>(data[0], size - 1);
+    const size_t operationCount = std::min<size_t>(data[0] & 63, size - 1);
     const uint8_t* operations = data + 1;
-    StreamModel model(data + 1 + operationCount, size - 1 - operationCount);
-    fuzz::WriteScratch(data + 1 + operationCount, size - 1 - operationCount);
+    const uint8_t* content = data + 1 + operationCount;
+    std::vector<uint8_t> file(content, data + size);
+    const int stretch = data[0] >> 6;
+    if (!file.empty() && (stretch == 1 || stretch == 2)) {
+        const size_t wanted = static_cast<size_t>(stretch) * OvFileStream::kBufferCapacity + file.size();
+        while (file.size() < wanted)
+            file.insert(file.end(), content, data + size);
+    }
+    StreamModel model(file.data(), file.size());
+    fuzz::WriteScratch(file.data(), file.size());
 
     OvFileStream stream;
     fuzz::Check(stream.OpenRead(fuzz::ScratchPath().c_str()), "the scratch file does not open");
