@@ -1,7 +1,9 @@
 // The package archive reader on damaged archives. The input is the archive as its bytes read
 // once unscrambled, so that mutations hit the header and index fields rather than noise; it is
-// scrambled before the reader sees it. Every entry the index keeps is listed, looked up and read.
+// scrambled before the reader sees it. Every entry the index keeps is listed, looked up and read,
+// and the configuration store parses the ini files it holds.
 
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDataFile.h"
 #include "Engine/foundation/OvScramble.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -42,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Check(arrived >= 0 && arrived <= archive.Size(), "an entry read returned more than its size");
         fuzz::Check(stream.AtEnd(), "an entry read to its size does not end its window");
     });
+
+    OvConfig::LoadFrom(archive, OvString());
+    OvConfig::Destroy();
     return 0;
 }
