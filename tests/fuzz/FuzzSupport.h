@@ -31,7 +31,8 @@ inline void RemoveScratch() { std::remove(ScratchPath().c_str()); }
 // Replaces the scratch file's contents with `size` bytes.
 inline void WriteScratch(const uint8_t* data, size_t size)
 {
-    static const bool removedAtExit = std::atexit(&RemoveScratch) == 0;
+    // The path is made first, so that it is destroyed only after the file is removed at exit.
+    static const bool removedAtExit = !ScratchPath().empty() && std::atexit(&RemoveScratch) == 0;
     (void)removedAtExit;
     FILE* file = std::fopen(ScratchPath().c_str(), "wb");
     if (file == nullptr)
