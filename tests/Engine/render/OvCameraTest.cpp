@@ -1,18 +1,13 @@
 #include "Engine/render/OvCamera.h"
 
+#include "tests/Engine/render/OvExpectNear.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace
 {
-void ExpectNear(const OvVector3& a, const OvVector3& b, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 // A 1024 x 768 screen with a camera at the origin looking down +z: fov 90 degrees, near 1, far 1000.
 class OvCameraTest : public ::testing::Test
 {
