@@ -22,7 +22,10 @@ constexpr int64_t kRotationKeyBytes = 4 + 16;
 // in what is left of the stream.
 bool ReadCount(OvFileStream& stream, int64_t elementBytes, int32_t limit, int32_t& count)
 {
-    count = stream.ReadInt32();
+    // A plain read past the end gives 0, which would pass for an empty list.
+    count = -1;
+    if (stream.Read(&count, 4) != 4)
+        return false;
     return count >= 0 && count <= limit && count * elementBytes <= stream.Remaining();
 }
 
@@ -67,6 +70,8 @@ bool ReadAnimationSets(OvFileStream& stream, OvAnimationSets& sets)
         int32_t channelCount = 0;
         if (!stream.ReadString(set.name))
             return false;
+        if (stream.Remaining() < 8)
+            return false;
         set.ticksPerSecond = stream.ReadFloat();
         set.duration = stream.ReadFloat();
         if (!(set.ticksPerSecond > 0.0f) || !(set.duration >= 0.0f))
@@ -105,6 +110,8 @@ bool ReadFrameTree(OvFileStream& stream, const OvString& name, std::unique_ptr<O
         auto frame = std::make_unique<OvModelFrame>();
         if (!stream.ReadString(frame->record.name))
             return Fail(name, "truncated frame");
+        if (stream.Remaining() < 4 + 64 + 1)
+            return Fail(name, "truncated frame");
         const int32_t parentIndex = stream.ReadInt32();
         if (i == 0 ? parentIndex != -1 : (parentIndex < 0 || parentIndex >= i))
             return Fail(name, "a frame's parent does not come before it");
@@ -114,6 +121,8 @@ bool ReadFrameTree(OvFileStream& stream, const OvString& name, std::unique_ptr<O
         {
             auto container = std::make_unique<OvModelMeshContainer>();
             container->name = frame->record.name;
+            if (stream.Remaining() < 4)
+                return Fail(name, "truncated frame");
             container->materialCount = stream.ReadInt32();
             auto mesh = std::make_shared<OvMeshData>();
             if (!ReadMeshRecord(stream, frame->record.name, *mesh))
@@ -124,8 +133,6 @@ bool ReadFrameTree(OvFileStream& stream, const OvString& name, std::unique_ptr<O
             frame->mesh = container->mesh.get();
             frame->record.meshContainer = std::move(container);
         }
-        if (stream.Remaining() < 0)
-            return Fail(name, "truncated frame");
         OvModelFrame* raw = frame.release();
         if (i == 0)
             root.reset(raw);
@@ -133,7 +140,7 @@ bool ReadFrameTree(OvFileStream& stream, const OvString& name, std::unique_ptr<O
             frames[static_cast<size_t>(parentIndex)]->AddChild(raw);
         frames.push_back(raw);
     }
-    if (!ReadAnimationSets(stream, sets) || stream.Remaining() < 0)
+    if (!ReadAnimationSets(stream, sets))
     {
         root.reset();
         return Fail(name, "bad animation sets");
@@ -231,6 +238,8 @@ bool ReadFramePresets(OvFileStream& stream, int32_t version, const std::vector<O
 
 bool ReadAnimodelRecord(OvFileStream& stream, const OvString& name, OvModel& model)
 {
+    if (stream.Remaining() < 8)
+        return Fail(name, "truncated record");
     int32_t version = stream.ReadInt32();
     if (version == kAnimodelVersionMarker)
         version = stream.ReadInt32();
@@ -239,8 +248,8 @@ bool ReadAnimodelRecord(OvFileStream& stream, const OvString& name, OvModel& mod
         OvDebugTrace("Invalid version of animodel %s: %d\n", name.Text(), version);
         return false;
     }
-    const int32_t size = stream.ReadInt32();
-    if (size <= 0 || size > stream.Remaining())
+    int32_t size = 0;
+    if (stream.Read(&size, 4) != 4 || size <= 0 || size > stream.Remaining())
         return Fail(name, "bad frame tree size");
     const int64_t treeEnd = stream.Tell() + size;
 
@@ -256,14 +265,11 @@ bool ReadAnimodelRecord(OvFileStream& stream, const OvString& name, OvModel& mod
 
     if (!ReadFramePresets(stream, version, FramesWithMeshes(root.get())))
         return Fail(name, "bad frame presets");
-    if (version < 2)
-        stream.ReadInt32();
-    if (version < 3)
-        stream.ReadFloat();
-    if (version < 2)
-        stream.ReadU8();
-    if (stream.Remaining() < 0)
+    // Fields old versions carry and nothing reads.
+    const int64_t ignoredBytes = version < 2 ? 4 + 4 + 1 : (version < 3 ? 4 : 0);
+    if (stream.Remaining() < ignoredBytes)
         return Fail(name, "truncated record");
+    stream.Seek(ignoredBytes, 1);
 
     model.name = name;
     std::unique_ptr<OvAnimationController> controller;
