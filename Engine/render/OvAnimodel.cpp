@@ -17,6 +17,11 @@ bool Fail(const OvString& name, const char* why)
 // Bytes one key of each kind takes: the time and the value.
 constexpr int64_t kVectorKeyBytes = 4 + 12;
 constexpr int64_t kRotationKeyBytes = 4 + 16;
+// The smallest stored frame, set and channel (empty names, no mesh, no keys): the bound a count
+// is checked against.
+constexpr int64_t kLeastFrameBytes = 2 + 4 + 64 + 1;
+constexpr int64_t kLeastSetBytes = 2 + 4 + 4 + 4;
+constexpr int64_t kLeastChannelBytes = 2 + 3 * 4;
 
 // Reads an element count and checks that that many elements of at least `elementBytes` each fit
 // in what is left of the stream.
@@ -62,7 +67,7 @@ void WriteKeys(OvFileStream& stream, const std::vector<OvAnimationKey<Value>>& k
 bool ReadAnimationSets(OvFileStream& stream, OvAnimationSets& sets)
 {
     int32_t setCount = 0;
-    if (!ReadCount(stream, 14, kFrameTreeMaxSets, setCount))
+    if (!ReadCount(stream, kLeastSetBytes, kFrameTreeMaxSets, setCount))
         return false;
     sets.resize(static_cast<size_t>(setCount));
     for (OvAnimationSet& set : sets)
@@ -76,7 +81,7 @@ bool ReadAnimationSets(OvFileStream& stream, OvAnimationSets& sets)
         set.duration = stream.ReadFloat();
         if (!(set.ticksPerSecond > 0.0f) || !(set.duration >= 0.0f))
             return false;
-        if (!ReadCount(stream, 15, kFrameTreeMaxFrames, channelCount))
+        if (!ReadCount(stream, kLeastChannelBytes, kFrameTreeMaxFrames, channelCount))
             return false;
         set.channels.resize(static_cast<size_t>(channelCount));
         for (OvAnimationChannel& channel : set.channels)
@@ -100,7 +105,7 @@ bool ReadFrameTree(OvFileStream& stream, const OvString& name, std::unique_ptr<O
     if (stream.ReadInt32() != 1)
         return Fail(name, "unknown frame tree version");
     int32_t frameCount = 0;
-    if (!ReadCount(stream, 2 + 1 + 4 + 64 + 1, kFrameTreeMaxFrames, frameCount) || frameCount == 0)
+    if (!ReadCount(stream, kLeastFrameBytes, kFrameTreeMaxFrames, frameCount) || frameCount == 0)
         return Fail(name, "bad frame count");
 
     std::vector<OvModelFrame*> frames;

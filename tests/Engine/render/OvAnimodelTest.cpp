@@ -118,6 +118,28 @@ TEST_F(OvAnimodelTest, RoundTripKeepsTreeMeshesPresetsAndAnimation)
     ExpectNear(model.FindFrame("Lamp")->record.transformation.Translation(), {2, 0, 0});
 }
 
+TEST_F(OvAnimodelTest, SmallestTreesReadBack)
+{
+    // Frames with empty names, no meshes and no animation: every stored byte is the least there is,
+    // so the reader's size checks must not ask for more.
+    OvModelFrame root;
+    for (int i = 0; i < 3; ++i)
+        root.AddChild(MakeFrame(""));
+    OvAnimationSets sets(1);
+    sets[0].channels.resize(2);
+    const std::vector<uint8_t> bytes =
+        Bytes([&](OvFileStream& s) { ASSERT_TRUE(WriteAnimodelRecord(s, root, sets)); }, directory / "small.animodel");
+    OvModel model(true);
+    ASSERT_TRUE(Read(bytes, model)) << traces;
+    ASSERT_NE(model.RootFrame(), nullptr);
+    int frames = 0;
+    OvVisitFramesDepthFirst(model.RootFrame(), [&](OvModelFrame&) { ++frames; });
+    EXPECT_EQ(frames, 4);
+    ASSERT_NE(model.Controller(), nullptr);
+    EXPECT_EQ(model.Controller()->Sets()[0].channels.size(), 2u);
+    model.AdvanceAnimation(1.0f, nullptr, true);  // channels without a frame or keys do nothing
+}
+
 TEST_F(OvAnimodelTest, VersionsAndTheMarker)
 {
     struct Case { std::vector<int32_t> header; int32_t layout; bool loads; const char* what; };
