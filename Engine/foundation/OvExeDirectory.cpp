@@ -1,14 +1,11 @@
 #include "Engine/foundation/OvExeDirectory.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/system/System.h"
 
 const OvString& GetExeDirectory()
 {
-    static const OvString directory = [] {
-        std::error_code error;
-        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? OvString() : OvString(executable.parent_path().string().c_str());
-    }();
+    // The system layer finds the executable without the working folder, so this is right before
+    // main too.
+    static const OvString directory(platform::system::ExecutableFolder().c_str());
     return directory;
 }

@@ -228,14 +228,16 @@ bool OvFileSystem::OpenRead(const OvString& identifier, ResourceType type)
         return false;
     }
     if (isWriting)
-        return false; // one stream: the write in progress keeps it
+        CloseWrite(); // one stream: opening another file completes the write
     return stream.OpenRead(PathOf(Lookup(identifier), type), false);
 }
 
 bool OvFileSystem::CloseRead()
 {
-    if (!isWriting)
-        stream.Close();
+    // Closing the one stream completes a write in progress.
+    if (isWriting)
+        CloseWrite();
+    stream.Close();
     return true;
 }
 

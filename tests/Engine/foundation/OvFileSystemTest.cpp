@@ -120,6 +120,13 @@ TEST_F(FileSystemTest, AnUnfinishedWriteLeavesTheOldFile)
         EXPECT_FALSE(files.OpenWrite("Config.Main.other", ResourceType::Ini, true)); // one write at a time
     } // destroyed without CloseWrite
     EXPECT_EQ(ReadWholeFile(root / "Config/Main/Tuber.ini").size(), 9u);
+
+    // Opening another resource on the one stream completes the write, as closing it would.
+    OvFileSystem files(Root());
+    ASSERT_TRUE(files.OpenWrite("Config.Main.Tuber", ResourceType::Ini, true));
+    files.Stream().WriteBytes("whole", 5);
+    EXPECT_EQ(ReadResource(files, "Config.Main.Tuber", ResourceType::Txt), "txt bytes");
+    EXPECT_EQ(ReadResource(files, "Config.Main.Tuber", ResourceType::Ini), "whole");
     for (const auto& entry : std::filesystem::directory_iterator(root / "Config/Main"))
         EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos);
 }
