@@ -1,5 +1,9 @@
 #include "Engine/render/OvCamera.h"
 
+#include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvShader.h"
+
 namespace
 {
 constexpr float kParallel = 1e-6f;
@@ -26,13 +30,62 @@ bool IsParallel(const OvVector3& a, const OvVector3& b)
 }
 }  // namespace
 
+OvCamera::OvCamera() : context(&OvViewContext::Shared()), followsDevice(true)
+{
+    BuildProjection();
+}
+
 OvCamera::OvCamera(OvViewContext& viewContext) : context(&viewContext)
 {
     BuildProjection();
 }
 
+void OvCamera::FollowDevice()
+{
+    OvViewContext& c = *context;
+    c.aspectRatio = gRenderDevice.aspectRatio;
+    c.projectionRebuild = gRenderDevice.projectionRebuild != 0;
+    c.backBufferWidth = static_cast<float>(OvBackBufferWidth);
+    c.backBufferHeight = static_cast<float>(OvBackBufferHeight);
+    c.viewport = {0, 0, c.backBufferWidth, c.backBufferHeight, 0, 1};
+    if (const platform::gpu::Device* device = gRenderDevice.GetDevice())
+    {
+        const platform::gpu::Viewport& v = device->GetViewport();
+        if (v.width > 0 && v.height > 0)
+            c.viewport = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.width),
+                          static_cast<float>(v.height), v.minZ, v.maxZ};
+    }
+    c.totalTime = OvTimer::Get().totalTimeF;
+}
+
+OvCameraMotion OvCamera::Motion(std::vector<OvCameraState>& states) const
+{
+    states.resize(static_cast<size_t>(HistoryCount()));
+    for (int32_t age = 0; age < HistoryCount(); ++age)
+    {
+        const OvCameraRecord& record = Record(HistoryCount() - 1 - age);
+        OvCameraState& state = states[static_cast<size_t>(age)];
+        state.time = record.time;
+        state.position = record.position;
+        state.rotation = record.rotation;
+        state.fieldOfView = record.fieldOfView;
+        state.zNear = record.nearPlane;
+        state.zFar = record.farPlane;
+        state.aspect = record.aspectRatio;
+    }
+    OvCameraMotion motion;
+    motion.position = position;
+    motion.rotation = cameraRotation;
+    motion.history = states.data();
+    motion.historyCount = HistoryCount();
+    motion.totalTime = context->totalTime;
+    return motion;
+}
+
 void OvCamera::BuildProjection()
 {
+    if (followsDevice)
+        FollowDevice();
     const float aspect = aspectRatio == 0.0f ? context->aspectRatio : aspectRatio;
     projection = OvMatrixPerspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
 }
@@ -84,6 +137,8 @@ void OvCamera::RecordHistory()
 
 void OvCamera::Update()
 {
+    if (followsDevice)
+        FollowDevice();
     if (!historyReset)
         RecordHistory();
 

@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "Engine/render/OvFrustum.h"
+
+struct OvCameraMotion;
+struct OvCameraState;
 
 // One past state of a camera, kept for the motion-blur set-up: 24 floats in this order.
 struct OvCameraRecord
@@ -26,7 +30,11 @@ class OvCamera
 public:
     static constexpr int32_t kHistorySize = 1000;
 
-    explicit OvCamera(OvViewContext& context = OvViewContext::Shared());
+    // Follows the render device (viewport, back buffer, aspect ratio, projection-rebuild switch)
+    // and the frame timer, read at each update.
+    OvCamera();
+    // Reads `context` instead, as it stands (tests, views of a target of their own).
+    explicit OvCamera(OvViewContext& context);
     OvCamera(const OvCamera&) = default;
     OvCamera& operator=(const OvCamera&) = default;
 
@@ -39,6 +47,10 @@ public:
     void SetNearPlane(float distance);
     void SetFarPlane(float distance);
     void SetProjection(float fov, float nearDistance, float farDistance, float aspect);
+
+    // What the shader manager's motion-blur set-up reads: position, rotation and the history
+    // newest first, copied into `states` (which must outlive the result).
+    OvCameraMotion Motion(std::vector<OvCameraState>& states) const;
 
     // The history from oldest to newest: Record(0) is the oldest, Record(HistoryCount() - 1) the newest.
     int32_t HistoryCount() const { return (historyTail - historyHead + kHistorySize) % kHistorySize; }
@@ -67,6 +79,8 @@ public:
 protected:
     void BuildProjection();
     void RecordHistory();
+    void FollowDevice();
 
     OvViewContext* context;
+    bool followsDevice = false;
 };

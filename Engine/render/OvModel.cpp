@@ -1,5 +1,7 @@
 #include "Engine/render/OvModel.h"
 
+#include "Engine/foundation/OvTimer.h"
+
 #include <algorithm>
 
 OvModelHooks& OvModelHooks::Shared()
@@ -314,7 +316,7 @@ void OvModel::AdvanceAnimation(float timeStep, const OvMatrix* parentMatrix, boo
     if (controller)
     {
         const OvModelHooks& hooks = OvModelHooks::Shared();
-        controller->AdvanceTime(timeStep * (hooks.frameTime ? hooks.frameTime() : 1.0f));
+        controller->AdvanceTime(timeStep * (hooks.frameTime ? hooks.frameTime() : OvTimer::Get().frameTimeF));
     }
     if (rootFrame)
         rootFrame->UpdateMatrices(parentMatrix, reset);

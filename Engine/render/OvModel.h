@@ -50,7 +50,7 @@ struct OvModelHooks
     std::function<const OvMeshData*(const OvString& name)> getMesh;
     std::function<void(const OvMeshData& mesh, int32_t preset)> resolvePreset;
     std::function<void(const OvModelDraw& draw)> submit;
-    std::function<float()> frameTime;  // the frame timer's time scale; 1 when unset
+    std::function<float()> frameTime;  // the frame's length; the frame timer's when unset
 
     static OvModelHooks& Shared();
 };

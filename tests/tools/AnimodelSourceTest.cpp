@@ -21,6 +21,8 @@ std::filesystem::path BinDir()
 
 TEST(AnimodelSourceTest, TheSampleBeaconLoadsFromThePackageAndTurns)
 {
+    const auto saved = OvModelHooks::Shared().frameTime;
+    OvModelHooks::Shared().frameTime = [] { return 1.0f; };
     OvDataFile files((BinDir() / "Packages.dat").string().c_str());
     OvModel model(true);
     ASSERT_TRUE(LoadAnimodel(model, files, "Models.Props.Beacon", true))
@@ -45,6 +47,7 @@ TEST(AnimodelSourceTest, TheSampleBeaconLoadsFromThePackageAndTurns)
     EXPECT_GT(after.y, before.y) << "and bobbed up";
     model.UpdateBounds(true);
     EXPECT_GT(model.sphereRadius, 1.5f);
+    OvModelHooks::Shared().frameTime = saved;
 }
 
 TEST(AnimodelSourceTest, BadSourcesAreRefusedWithTheirLine)

@@ -14,6 +14,7 @@ namespace
 {
 void AnimateInstances(benchmark::State& state)
 {
+    OvUnitFrameTime unitFrames;  // the time step alone moves the animation
     std::unique_ptr<OvModel> source(MakeBeacon());
     std::vector<std::unique_ptr<OvModel>> instances;
     for (int64_t i = 0; i < state.range(0); ++i)

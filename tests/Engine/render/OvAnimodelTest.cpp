@@ -78,6 +78,7 @@ protected:
         return read;
     }
 
+    OvUnitFrameTime unitFrames;
     TempDirectory directory;
     std::unique_ptr<OvModel> beacon;
     std::vector<uint8_t> record, tree;

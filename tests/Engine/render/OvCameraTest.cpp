@@ -1,4 +1,7 @@
+#include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvCamera.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvShader.h"
 
 #include "tests/Engine/render/OvExpectNear.h"
 
@@ -218,5 +221,60 @@ TEST_F(OvCameraTest, FullHistoryKeepsTheNewest999)
     EXPECT_EQ(fresh.Record(0).time, 502.0f);
     EXPECT_EQ(fresh.Record(998).time, 1500.0f);
     EXPECT_EQ(fresh.history[fresh.historyTail].time, 1500.0f);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(OvCameraTest, MotionHandsTheHistoryNewestFirst)
+{
+    OvCamera fresh(context);
+    fresh.Update();
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        context.totalTime = static_cast<float>(frame);
+        fresh.position = {static_cast<float>(frame), 0, 0};
+        fresh.Update();
+    }
+    std::vector<OvCameraState> states;
+    const OvCameraMotion motion = fresh.Motion(states);
+    ASSERT_EQ(motion.historyCount, 3);
+    EXPECT_EQ(motion.history, states.data());
+    EXPECT_EQ(motion.totalTime, 3.0f);
+    EXPECT_EQ(motion.position, fresh.position);
+    for (int age = 0; age < 3; ++age)
+    {
+        EXPECT_EQ(states[age].time, 3.0f - age);
+        EXPECT_EQ(states[age].position.x, 3.0f - age);
+        EXPECT_EQ(states[age].zFar, fresh.farPlane);
+    }
+}
+
+TEST(OvCameraDeviceTest, ADefaultCameraFollowsTheDeviceAndTheTimer)
+{
+    const float aspect = gRenderDevice.aspectRatio;
+    const uint8_t rebuild = gRenderDevice.projectionRebuild;
+    const float now = OvTimer::Get().totalTimeF;
+    gRenderDevice.aspectRatio = 2.0f;
+    gRenderDevice.projectionRebuild = 0;
+
+    auto camera = std::make_unique<OvCamera>();
+    camera->SetFov(kOvPi / 2);
+    EXPECT_NEAR(camera->projection.m[0][0], 0.5f, 1e-5f);
+    gRenderDevice.aspectRatio = 1.0f;
+    camera->Update();
+    EXPECT_NEAR(camera->projection.m[0][0], 0.5f, 1e-5f) << "the switch is off";
+    gRenderDevice.projectionRebuild = 1;
+    camera->Update();
+    EXPECT_NEAR(camera->projection.m[0][0], 1.0f, 1e-5f);
+
+    OvTimer::Get().totalTimeF = now + 1.0f;
+    camera->Update();
+    ASSERT_EQ(camera->HistoryCount(), 2) << "the second update recorded at the old time";
+    EXPECT_EQ(camera->Record(1).time, now + 1.0f);
+
+    OvTimer::Get().totalTimeF = now;
+    gRenderDevice.aspectRatio = aspect;
+    gRenderDevice.projectionRebuild = rebuild;
 }
 }  // namespace

@@ -19,6 +19,7 @@ protected:
     {
         saved = OvModelHooks::Shared();
         OvModelHooks::Shared().submit = [this](const OvModelDraw& draw) { draws.push_back(draw); };
+        OvModelHooks::Shared().frameTime = [] { return 1.0f; };
     }
     void TearDown() override { OvModelHooks::Shared() = saved; }
 

@@ -7,6 +7,17 @@
 #include <memory>
 #include <string>
 
+// While it lives, animation advances by its time step alone (frames last one second).
+class OvUnitFrameTime
+{
+public:
+    OvUnitFrameTime() : saved(OvModelHooks::Shared().frameTime) { OvModelHooks::Shared().frameTime = [] { return 1.0f; }; }
+    ~OvUnitFrameTime() { OvModelHooks::Shared().frameTime = saved; }
+
+private:
+    std::function<float()> saved;
+};
+
 // A mesh that is only bounds and subsets: enough for bounds and submission.
 inline std::shared_ptr<OvMeshData> SphereMesh(const OvVector3& centre, float radius, int32_t subsets = 1)
 {
