@@ -72,7 +72,8 @@ void AddBox(OvMeshData& mesh, const Box& box, uint32_t subset)
             v.uv1[1] = v.uv0[1];
             mesh.vertices.push_back(v);
         }
-        for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        // Clockwise seen from outside: the front faces.
+        for (uint16_t i : {0, 2, 1, 0, 3, 2})
             mesh.indices.push_back(static_cast<uint16_t>(base + i));
         mesh.faceAttributes.push_back(subset);
         mesh.faceAttributes.push_back(subset);

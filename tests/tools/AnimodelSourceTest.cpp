@@ -50,6 +50,27 @@ TEST(AnimodelSourceTest, TheSampleBeaconLoadsFromThePackageAndTurns)
     OvModelHooks::Shared().frameTime = saved;
 }
 
+TEST(AnimodelSourceTest, BoxFacesAreClockwiseSeenFromOutside)
+{
+    OvFramesSource source;
+    std::string error;
+    ASSERT_TRUE(ParseFramesSource("[frame Box]\nbox = 1 2 3  0 0 0  M\n", source, error)) << error;
+    const OvMeshData& mesh = *source.root->mesh;
+    ASSERT_EQ(mesh.FaceCount(), 12u);
+    for (uint32_t face = 0; face < mesh.FaceCount(); ++face)
+    {
+        const OvMeshVertex* v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = &mesh.vertices[mesh.indices[face * 3 + k]];
+        auto at = [](const OvMeshVertex* p) { return OvVector3{p->position[0], p->position[1], p->position[2]}; };
+        // Left-handed, clockwise front faces: (v1 - v0) x (v2 - v0) points out of the box.
+        const OvVector3 winding = OvCross(at(v[1]) - at(v[0]), at(v[2]) - at(v[0]));
+        const OvVector3 normal{v[0]->normal[0], v[0]->normal[1], v[0]->normal[2]};
+        EXPECT_GT(OvDot(winding, normal), 0.0f) << "face " << face;
+        EXPECT_GT(OvDot(at(v[0]), normal), 0.0f) << "normal points outwards, face " << face;
+    }
+}
+
 TEST(AnimodelSourceTest, BadSourcesAreRefusedWithTheirLine)
 {
     struct Case { const char* text; const char* error; };

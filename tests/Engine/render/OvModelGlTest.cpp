@@ -101,7 +101,7 @@ TEST_F(OvModelGlTest, MeshDrawnWithTheCameraLandsWhereTheCameraProjectsIt)
     const OvMatrix worldViewProj = *model.currentMatrix * camera->viewProjection;
 
     device->Clear(true, 0xFF000000u, true, 1.0f, false, 0);
-    device->SetRenderState(gpu::RenderState::CullMode, static_cast<uint32_t>(gpu::Cull::None));
+    device->SetRenderState(gpu::RenderState::CullMode, static_cast<uint32_t>(gpu::Cull::Ccw));  // front faces only
     device->SetFloats(effect, device->FindParameter(effect, "WorldViewProj"), &worldViewProj.m[0][0], 16);
     device->SetVertexLayout(layout);
     device->BeginEffect(effect, 0);

@@ -49,7 +49,7 @@ inline std::shared_ptr<OvMeshData> QuadMesh(const std::string& name, int32_t sub
             v.uv0[1] = c[1];
             mesh->vertices.push_back(v);
         }
-        for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        for (uint16_t i : {0, 2, 1, 0, 3, 2})  // clockwise seen from -z, where the normal points
             mesh->indices.push_back(static_cast<uint16_t>(base + i));
         mesh->faceAttributes.push_back(static_cast<uint32_t>(s));
         mesh->faceAttributes.push_back(static_cast<uint32_t>(s));
