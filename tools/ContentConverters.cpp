@@ -2,6 +2,8 @@
 
 void RegisterIniConverter(ContentBuilder& builder);
 void RegisterSoundConverter(ContentBuilder& builder);
+void RegisterShaderConverter(ContentBuilder& builder);
+void RegisterTextureConverter(ContentBuilder& builder);
 void RegisterMeshMaterialConverters(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
@@ -10,5 +12,7 @@ void RegisterContentConverters(ContentBuilder& builder)
 {
     RegisterIniConverter(builder);
     RegisterSoundConverter(builder);
+    RegisterShaderConverter(builder);
+    RegisterTextureConverter(builder);
     RegisterMeshMaterialConverters(builder);
 }
