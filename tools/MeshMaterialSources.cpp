@@ -451,10 +451,12 @@ void RegisterMeshMaterialConverters(ContentBuilder& builder)
                           return ReadSource(source, text, error) && ParseMaterialSource(text, record, error) &&
                                  WriteRecordBytes([&](OvFileStream& out) { WriteMaterialRecord(out, record); return true; }, bytes, error);
                       }});
-    builder.Register({"meshgen", ResourceType::Mesh, [](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
-                          std::string text;
-                          OvMeshData mesh;
-                          return ReadSource(source, text, error) && BuildMeshFromSource(text, mesh, error) &&
-                                 WriteRecordBytes([&](OvFileStream& out) { return WriteMeshRecord(out, mesh); }, bytes, error);
-                      }});
+    using MeshBuild = bool (*)(const std::string&, OvMeshData&, std::string&);
+    for (const auto& [extension, build] : {std::pair<const char*, MeshBuild>{"meshgen", BuildMeshFromSource}, {"obj", BuildMeshFromObj}})
+        builder.Register({extension, ResourceType::Mesh, [build](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
+                              std::string text;
+                              OvMeshData mesh;
+                              return ReadSource(source, text, error) && build(text, mesh, error) &&
+                                     WriteRecordBytes([&](OvFileStream& out) { return WriteMeshRecord(out, mesh); }, bytes, error);
+                          }});
 }

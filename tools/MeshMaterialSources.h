@@ -9,6 +9,8 @@
 // wireFrame, refractionMask, dynamicReflection, alphaTest, materialStrength, environmentStrength,
 // glowAmount, bumpIntensity, specularPower, animationMode, animation (up to five numbers).
 //
+// An ".obj" source is a Wavefront OBJ file (see BuildMeshFromObj).
+//
 // A ".meshgen" source names a generator and its settings, and the material presets:
 //   generator = box | tube | ship
 //   size = x, y, z                      (box)
@@ -28,6 +30,9 @@
 
 bool ParseMaterialSource(const std::string& text, OvMaterialRecord& record, std::string& error);
 bool BuildMeshFromSource(const std::string& text, OvMeshData& mesh, std::string& error);
+// A Wavefront OBJ (as modelling tools export it: right-handed, y up): one subset per "usemtl"
+// name, which is the engine material of that subset in every preset. No .mtl file is read.
+bool BuildMeshFromObj(const std::string& text, OvMeshData& mesh, std::string& error);
 
 // The bytes of one record written by `write` through the engine's stream (false when it refuses).
 bool WriteRecordBytes(const std::function<bool(OvFileStream&)>& write, std::vector<uint8_t>& bytes, std::string& error);

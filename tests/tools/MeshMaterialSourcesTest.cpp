@@ -143,6 +143,50 @@ TEST(MeshSource, ShipPresetsNamePartsAndFallBackToPresetZero)
     }
 }
 
+TEST(MeshSource, ObjFacesKeepTheirFrontAndNameTheirMaterials)
+{
+    // A quad facing +z in the file's right-handed frame (towards a viewer at +z), and a triangle
+    // without normals or material.
+    const char* obj = "mtllib ignored.mtl\n"
+                      "v 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\nv 0 0 3\nv 1 0 3\nv 0 1 3\n"
+                      "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                      "vn 0 0 1\n"
+                      "o Panel\nusemtl Materials.Track.Metal\nf 1/1/1 2/2/1 3/3/1 4/4/1\n"
+                      "usemtl Materials.Track.Glow\nf 1/1/1 2/2/1 3/3/1\n"
+                      "o Loose\nusemtl\nf 5 6 7\n";
+    OvMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(BuildMeshFromObj(obj, mesh, error)) << error;
+    ASSERT_EQ(mesh.FaceCount(), 4u);
+    EXPECT_EQ(mesh.VertexCount(), 4u + 3u); // the quad's corners are shared, the flat triangle's not
+    ASSERT_EQ(mesh.subsetCount, 3);
+    EXPECT_EQ(mesh.presetNames[0][0], "Materials.Track.Metal");
+    EXPECT_EQ(mesh.presetNames[12][1], "Materials.Track.Glow");
+    EXPECT_TRUE(mesh.presetNames[0][2].IsEmpty());
+    for (size_t face = 0; face < mesh.FaceCount(); ++face)
+        EXPECT_GT(FrontFacing(mesh, face), 0.0f) << face;
+    // Mirrored into the engine's frame: z negated, v counted from the top.
+    EXPECT_FLOAT_EQ(mesh.bounds.boxMin[2], -3.0f);
+    const OvMeshVertex& first = mesh.vertices[mesh.indices[0]];
+    EXPECT_FLOAT_EQ(first.normal[2], -1.0f);
+    for (const OvMeshVertex& v : mesh.vertices)
+        if (v.position[2] == -1.0f)
+            EXPECT_FLOAT_EQ(v.uv0[1], 1.0f - v.position[1]);
+
+    std::string many;
+    for (int i = 0; i < 17; ++i)
+        many += "usemtl M" + std::to_string(i) + "\nf 1 2 3\n";
+    const char* mistakes[][2] = {
+        {"v 0 0 0\n", "holds no faces"},
+        {nullptr, "uses more than 16 materials"},
+    };
+    for (const auto& mistake : mistakes) {
+        const std::string text = mistake[0] ? mistake[0] : "v 0 0 0\nv 1 0 0\nv 0 1 0\n" + many;
+        EXPECT_FALSE(BuildMeshFromObj(text, mesh, error));
+        EXPECT_EQ(error, mistake[1]);
+    }
+}
+
 // The archive the build packs holds every sample ship's five meshes, each with the materials of
 // the presets the ship catalogue resolves, and the built-in materials and mesh of the renderer.
 TEST(BuiltMeshContent, ShipsAndBuiltInsReadBackThroughTheEngine)
