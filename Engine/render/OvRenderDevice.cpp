@@ -84,6 +84,10 @@ bool OvRenderDevice::Create(void* windowHandle, int32_t width, int32_t height, i
 
     lastError = "";
     window = windowHandle;
+    // The logo option is read on the first frame of each device life, and its textures fetched anew.
+    logoOptionRead = 0;
+    logosFetched = 0;
+    logoTextures[0] = logoTextures[1] = nullptr;
     OvBackBufferWidth = width;
     OvBackBufferHeight = height;
     aspectRatio = height != 0 ? float(width) / float(height) : 1.0f;

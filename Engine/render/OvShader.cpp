@@ -193,12 +193,12 @@ bool OvShader::Load(OvVirtualFileSystem& fileSystem, const OvString& shaderName)
     }
     if (data.empty() && source && !ReadWholeFile(path, data))
         return false;
+    name = shaderName;
     if (!CreateEffect())
     {
         data.clear();
         return false;
     }
-    name = shaderName;
     return true;
 }
 

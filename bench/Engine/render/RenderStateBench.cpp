@@ -5,10 +5,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
+#include "Engine/foundation/OvDataFile.h"
 #include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvShader.h"
+#include "Engine/render/OvTexture.h"
 #include "platform/system/System.h"
+
+// The packed archive beside the executables: the device starts with its shaders and textures.
+OvDataFile* BenchArchive()
+{
+    static OvDataFile* archive = [] {
+        const char* bin = std::getenv("KORV_TEST_BIN");
+        if (!bin || !*bin)
+            bin = KORV_BUILD_BIN_DIR;
+        return new OvDataFile(OvString((std::filesystem::path(bin) / "Packages.dat").string().c_str()));
+    }();
+    return archive;
+}
 
 namespace
 {
@@ -42,7 +58,7 @@ struct Vertex
 
 struct Scene
 {
-    OvRenderDevice renderDevice;
+    OvRenderDevice& renderDevice = gRenderDevice;
     gpu::EffectHandle effect;
     gpu::BufferHandle triangles;
 };
@@ -59,6 +75,8 @@ Scene* GetScene()
         if (!platform::system::CreateWindow(desc))
             return static_cast<Scene*>(nullptr);
         auto* s = new Scene;
+        gTextureManager.fileSystem = BenchArchive();
+        gShaderManager.fileSystem = BenchArchive();
         if (!s->renderDevice.Create(platform::system::GetNativeWindow().handle, kWidth, kHeight, 0, 0, false, 1, 2,
                                     true))
             return static_cast<Scene*>(nullptr);
@@ -144,3 +162,10 @@ void SameTrianglesInOneDraw(benchmark::State& state)
 BENCHMARK(SameTrianglesInOneDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The device the render benchmarks share (one window, one GL context per process).
+OvRenderDevice* BenchRenderDevice()
+{
+    Scene* s = GetScene();
+    return s ? &s->renderDevice : nullptr;
+}
