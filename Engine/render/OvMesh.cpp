@@ -59,6 +59,11 @@ void OvMesh::ReleaseBuffers()
         if (indexBuffer)
             bufferDevice->DestroyBuffer(indexBuffer);
     }
+    AbandonBuffers();
+}
+
+void OvMesh::AbandonBuffers()
+{
     vertexBuffer = {};
     indexBuffer = {};
     bufferDevice = nullptr;
@@ -92,8 +97,11 @@ void OvMesh::ResolvePresetMaterials(int32_t subset, int32_t preset, bool useOver
         if (resolved[p][subset] && !force)
             continue;
         OvString& stored = data.presetNames[p][subset];
-        const OvString materialName = useOverride ? overrideName : stored;
-        OvMaterial* material = materialName.IsEmpty() ? nullptr : gMaterialManager.GetMaterial(materialName, false, false);
+        OvString materialName = useOverride ? overrideName : stored;
+        // A name cut short by its own end mark counts as empty: the manager then gives the default.
+        if (!materialName.IsEmpty() && materialName[0] == '\0')
+            materialName.Resize(0);
+        OvMaterial* material = gMaterialManager.GetMaterial(materialName, false, false);
         if (!material) {
             OvDebugTrace("MISSING MATERIAL: Mesh [%s], Preset %d, Attribute %d => [%s]\n", name.Text(), p, subset, materialName.Text());
             material = gMaterialManager.defaultMaterial;
@@ -177,7 +185,13 @@ bool LoadMesh(OvMesh& mesh, OvVirtualFileSystem& fileSystem, const OvString& mes
     return true;
 }
 
-OvMeshManager::~OvMeshManager() { ReleaseAll(true); }
+OvMeshManager::~OvMeshManager()
+{
+    // At program exit the render device may already be destroyed: its buffers went with it.
+    for (OvMesh* mesh : OvCachedValues(meshes))
+        mesh->AbandonBuffers();
+    ReleaseAll(true);
+}
 
 OvVirtualFileSystem* OvMeshManager::FileSystem() const { return fileSystem ? fileSystem : GetFileSystem(); }
 
@@ -255,8 +269,12 @@ void OvMeshManager::ReleaseAll(bool force)
 {
     for (OvMesh* mesh : OvCachedValues(meshes))
         Release(mesh, force);
-    if (force)
+    if (force) {
+        // Shut-down: the next device makes its own layout.
         initialised = 0;
+        vertexLayout = {};
+        layoutDevice = nullptr;
+    }
 }
 
 void OvAddMaterialAndMeshLinks(OvRenderDeviceLinks& links)

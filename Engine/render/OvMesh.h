@@ -32,6 +32,8 @@ public:
     // (Re)creates the vertex and index buffers from the CPU data.
     bool CacheBuffers();
     void ReleaseBuffers();
+    // Forgets the buffers without touching the device (which may be gone at program exit).
+    void AbandonBuffers();
 
     // Draws subset `subset` (an attribute-table entry) through the pass begun last.
     void DrawSubset(int32_t subset, float distance);

@@ -156,6 +156,13 @@ TEST_F(OvMeshTest, PresetsResolveLazilyWithReflectionMasks)
     EXPECT_EQ(pair->materials[3][1], gMaterialManager.defaultMaterial);
     EXPECT_EQ(pair->reflectionMasks[3], 0u);
     EXPECT_EQ(pair->Data().presetNames[3][1], "Materials.Test.Nowhere");
+
+    // A subset that names no material draws with the default one, quietly.
+    OvDebugTraceCapture quiet;
+    pair->ResolvePresetMaterials(1, 5, true, OvString(), true);
+    EXPECT_TRUE(quiet.Traces().empty());
+    EXPECT_EQ(pair->materials[5][1], gMaterialManager.defaultMaterial);
+    EXPECT_EQ(pair->Data().presetNames[5][1], "Materials.Editor.Light");
 }
 
 TEST_F(OvMeshTest, PurgeForgetsLooseMaterialsOfPersistentMeshes)
