@@ -169,9 +169,11 @@ TEST(MeshSource, ObjFacesKeepTheirFrontAndNameTheirMaterials)
     EXPECT_FLOAT_EQ(mesh.bounds.boxMin[2], -3.0f);
     const OvMeshVertex& first = mesh.vertices[mesh.indices[0]];
     EXPECT_FLOAT_EQ(first.normal[2], -1.0f);
-    for (const OvMeshVertex& v : mesh.vertices)
-        if (v.position[2] == -1.0f)
+    for (const OvMeshVertex& v : mesh.vertices) {
+        if (v.position[2] == -1.0f) {
             EXPECT_FLOAT_EQ(v.uv0[1], 1.0f - v.position[1]);
+        }
+    }
 
     std::string many;
     for (int i = 0; i < 17; ++i)

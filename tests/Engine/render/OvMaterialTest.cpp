@@ -90,6 +90,23 @@ TEST_F(OvMaterialTest, ManagerCachesByNameAndFallsBackToTheDefault)
     EXPECT_FLOAT_EQ(rock->glowAmount, 0.75f);
 }
 
+TEST_F(OvMaterialTest, CorruptRecordsAndFailedReloadsGiveTheDefault)
+{
+    WriteFile("Materials.Test.Cut", "material", render_test::Bytes32(27));
+    WriteMaterial("Materials.Test.Gone", [](OvMaterialRecord&) {});
+    ASSERT_TRUE(StartWithMaterials());
+    OvDebugTraceCapture traces;
+    EXPECT_EQ(gMaterialManager.GetMaterial("Materials.Test.Cut", false, true), gMaterialManager.defaultMaterial);
+    EXPECT_TRUE(HasTrace(traces, "Corrupt material Materials.Test.Cut: the record ends early\n"));
+
+    OvMaterial* gone = gMaterialManager.GetMaterial("Materials.Test.Gone", false, true);
+    ASSERT_NE(gone->shader, nullptr);
+    std::filesystem::remove(root / "Materials" / "Test" / "Gone.material");
+    EXPECT_EQ(gMaterialManager.GetMaterial("Materials.Test.Gone", true, false), nullptr);
+    EXPECT_EQ(gone->shader, nullptr); // still cached, drawn by nobody until it loads again
+    EXPECT_EQ(gMaterialManager.GetMaterial("Materials.Test.Gone", false, false), gone);
+}
+
 TEST_F(OvMaterialTest, DefaultMaterialIsNeededToStart)
 {
     std::filesystem::remove_all(root / "Materials");

@@ -182,8 +182,9 @@ TEST_F(OvMeshTest, PurgeForgetsLooseMaterialsOfPersistentMeshes)
     pair->ResolvePreset(0, false);
     EXPECT_NE(pair->materials[0][1], nullptr);
     EXPECT_EQ(loose, gMeshManager.defaultMesh); // the box was loaded inside the start-up scope
+    const int32_t cached = gMeshManager.meshes.Count();
     EXPECT_TRUE(gMeshManager.Release(pair, true));
-    EXPECT_EQ(gMeshManager.GetMesh("Meshes.Test.Pair", false) == pair, false);
+    EXPECT_EQ(gMeshManager.meshes.Count(), cached - 1);
 }
 
 TEST_F(OvMeshTest, DrawSubsetDrawsItsAttributeRange)
