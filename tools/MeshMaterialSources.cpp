@@ -219,7 +219,7 @@ GeneratedMesh BuildBox(const float size[3])
 }
 
 // An open tube along z, faces and normals inward (a track seen from inside).
-GeneratedMesh BuildTube(float radius, float length, int32_t sides, int32_t rings)
+GeneratedMesh BuildTube(float radius, float start, float length, int32_t sides, int32_t rings)
 {
     GeneratedMesh mesh;
     for (int32_t ring = 0; ring < rings; ++ring)
@@ -230,7 +230,7 @@ GeneratedMesh BuildTube(float radius, float length, int32_t sides, int32_t rings
                 const float angle = 2.0f * kPi * float(side + steps[i][1]) / float(sides);
                 corners[i][0] = radius * std::cos(angle);
                 corners[i][1] = radius * std::sin(angle);
-                corners[i][2] = length * float(ring + steps[i][0]) / float(rings);
+                corners[i][2] = start + length * float(ring + steps[i][0]) / float(rings);
                 uvs[i][0] = float(side + steps[i][1]) / float(sides);
                 uvs[i][1] = float(ring + steps[i][0]);
             }
@@ -255,7 +255,7 @@ bool ParseShipAddOn(const std::string& value, const ShipAddOn*& addOn)
 struct MeshSource {
     std::string generator;
     float size[3] = {1, 1, 1};
-    float radius = 10.0f, length = 100.0f;
+    float radius = 10.0f, start = 0.0f, length = 100.0f;
     int32_t sides = 16, rings = 10;
     std::string ship;
     const ShipAddOn* addOn = nullptr;
@@ -281,6 +281,10 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
         why = "needs a positive number";
         float& field = key == "radius" ? source.radius : source.length;
         return ParseNumber(value, field) && field > 0.0f;
+    }
+    if (key == "start") {
+        why = "needs a number";
+        return ParseNumber(value, source.start);
     }
     if (key == "sides" || key == "rings") {
         why = "needs a whole number from 3 to 1000";
@@ -320,7 +324,7 @@ GeneratedMesh Generate(const MeshSource& source)
     if (source.generator == "box")
         return BuildBox(source.size);
     if (source.generator == "tube")
-        return BuildTube(source.radius, source.length, source.sides, source.rings);
+        return BuildTube(source.radius, source.start, source.length, source.sides, source.rings);
     const ShipLook& look = *FindSampleShipLook(source.ship);
     return source.addOn ? BuildShipAddOn(look, *source.addOn) : BuildShipHull(look);
 }

@@ -14,7 +14,8 @@
 // A ".meshgen" source names a generator and its settings, and the material presets:
 //   generator = box | tube | ship
 //   size = x, y, z                      (box)
-//   radius, length, sides, rings        (tube: open along z, seen from inside)
+//   radius, start, length, sides, rings (tube: open along z from `start`, seen from inside; a long
+//                                        tube is several sources, each starting where one ends)
 //   ship = <model id>, addOn = QuadDamage | Lights | Turbo | Invulnerability   (ship; no addOn: hull)
 //   preset<N> = material                (every subset of preset N)
 //   preset<N>.<part> = material         (the subset of one part: hull, trim, glow; box and tube: all)

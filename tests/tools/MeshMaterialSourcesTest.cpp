@@ -108,6 +108,11 @@ TEST(MeshSource, TubeFacesLookInwardAndLongTubesAreRefused)
         const float outward[3] = {v.position[0], v.position[1], 0.0f};
         EXPECT_LT(Dot(v.normal, outward), 0.0f) << face;
     }
+    // The next piece of a long tube starts where this one ends.
+    OvMeshData next;
+    ASSERT_TRUE(BuildMeshFromSource("generator = tube\nradius = 5\nstart = 50\nlength = 50\nsides = 8\nrings = 4\n", next, error)) << error;
+    EXPECT_FLOAT_EQ(next.bounds.boxMin[2], mesh.bounds.boxMax[2]);
+    EXPECT_FLOAT_EQ(next.bounds.boxMax[2], 100.0f);
     EXPECT_FALSE(BuildMeshFromSource("generator = tube\nsides = 100\nrings = 100\n", mesh, error));
     EXPECT_EQ(error, "makes 40000 vertices and 20000 faces: a mesh holds fewer than 60000 and 20000");
 }
