@@ -5,6 +5,7 @@ void RegisterSoundConverter(ContentBuilder& builder);
 void RegisterShaderConverter(ContentBuilder& builder);
 void RegisterTextureConverter(ContentBuilder& builder);
 void RegisterAnimodelConverter(ContentBuilder& builder);
+void RegisterMeshMaterialConverters(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -15,4 +16,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterShaderConverter(builder);
     RegisterTextureConverter(builder);
     RegisterAnimodelConverter(builder);
+    RegisterMeshMaterialConverters(builder);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,3 +41,14 @@ public:
 private:
     std::string path;
 };
+
+// The bytes a record writer puts into a stream, through a scratch file.
+inline std::vector<uint8_t> OvRecordBytes(const std::function<void(OvFileStream&)>& write)
+{
+    OvRecordFile file("record.bytes");
+    file.Write(write);
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.reader.FileSize()));
+    if (!bytes.empty())
+        file.reader.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
