@@ -2,6 +2,7 @@
 
 void RegisterIniConverter(ContentBuilder& builder);
 void RegisterSoundConverter(ContentBuilder& builder);
+void RegisterAnimodelConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -9,4 +10,5 @@ void RegisterContentConverters(ContentBuilder& builder)
 {
     RegisterIniConverter(builder);
     RegisterSoundConverter(builder);
+    RegisterAnimodelConverter(builder);
 }
