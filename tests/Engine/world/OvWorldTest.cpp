@@ -5,6 +5,7 @@
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvSceneTree.h"
 #include "Engine/world/OvWorld.h"
+#include "Engine/world/physics/OvPhysics.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -479,6 +480,40 @@ TEST_F(OvWorldTest, RenderRunsTheRendererStepsInOrder)
     world.Render(camera);
     EXPECT_EQ(host.steps, "post-begin clear prepare render post-end");
     OvWorld::ReleaseEditorResources();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OvWorldTest, WorldUpdatePullsAFallingBodyIntoItsActor)
+{
+    OvPhysics::Shutdown();
+    OvPhysics::SetAsynchronousStep(false);
+    ASSERT_TRUE(OvPhysics::Init({0.0f, -9.81f, 0.0f}));
+    {
+        OvWorld world;
+        auto* ball = new ProbeActor;
+        ball->physicModel.physicsType = OvPhysicModel::kDynamicSphere;
+        ball->physicModel.startAsleep = 0;
+        ball->radiusOverride = 0.5f;  // no mesh: the sphere takes the actor's radius
+        ball->SetPosition(0, 100, 0);
+        world.AddActor(ball);
+        ASSERT_NE(ball->physicHandle, nullptr);
+        EXPECT_TRUE(InMap(world.MovingActors(), ball));
+        float clock = 0.0f;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            OvPhysics::BeginStep(1.0f / 60.0f);
+            clock += 1.0f / 60.0f;
+            OvPhysics::EndStep(clock);
+            world.Update();
+        }
+        EXPECT_LT(ball->GetWorldPosition().y, 99.0f);
+        EXPECT_LT(ball->linearVelocity.y, -1.0f);
+        EXPECT_NEAR(ball->GetWorldPosition().x, 0.0f, 1e-3f);
+    }
+    OvPhysics::Shutdown();
 }
 
 }  // namespace
