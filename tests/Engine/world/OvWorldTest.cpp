@@ -1,5 +1,6 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngine.h"
+#include "Engine/foundation/OvSound.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvCamera.h"
 #include "Engine/world/OvActor.h"
@@ -273,6 +274,23 @@ TEST_F(OvWorldTest, DeletingAParentLetsItsChildrenKeepTheirPlace)
     EXPECT_EQ(child->parent, nullptr);
     EXPECT_EQ(child->GetWorldPosition(), OvVector3(1, 0, 40));
     world.Update();  // no use of the deleted parent
+}
+
+TEST_F(OvWorldTest, SoundMakesFixedSceneryMoveAndIsMadeAgainOnDemand)
+{
+    OvWorld world;
+    auto* humming = Scenery();
+    humming->soundName = "Sounds.World.Hum";
+    humming->soundRange = 30.0f;
+    world.AddActor(humming);
+    ASSERT_NE(humming->sound, nullptr);
+    EXPECT_EQ(humming->sound->GetMaxDistance(), 30.0f);
+    EXPECT_TRUE(InMap(world.UpdateActors(), humming));
+    world.Update();  // without an audio output the sound simply gets no voice
+
+    humming->soundName = "";
+    humming->CreateSound();
+    EXPECT_EQ(humming->sound, nullptr);
 }
 
 TEST_F(OvWorldTest, FindActorByNameComparesTheNameField)
