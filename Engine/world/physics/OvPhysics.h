@@ -66,7 +66,7 @@ public:
     static void SetSuspended(bool suspended);
     static bool IsSuspended();
 
-    // Steps on the main thread instead of a worker, from the next Init (tests compare the two).
+    // Whether steps run on a worker (the default) or on the main thread, from the next Init.
     static void SetAsynchronousStep(bool asynchronous);
 
     static void SetContactHandler(ContactHandler handler);
@@ -108,11 +108,12 @@ public:
     // The scene of the physics layer, null while not started (handles and tests).
     static platform::physics::Scene* GetScene();
 
-    // Handles link themselves here while they live.
+private:
+    friend class OvPhysicHandle;
+    // Handles link themselves here while they live, so Shutdown can delete them all.
     static void LinkHandle(OvPhysicHandle* handle);
     static void UnlinkHandle(OvPhysicHandle* handle);
 
-private:
     static OvPhysicHandle* CreateBox(OvPhysicsOwner* actor, const OvMatrix& world, const float halfExtents[3],
                                      uint16_t group, float mass, bool isStatic, uint16_t triggerFlags,
                                      const OvPhysicModel& description);

@@ -68,6 +68,52 @@ TEST_F(HandleTest, YawPitchRollFollowsTheDirect3DConvention)
     EXPECT_NEAR(turned.m[0][2], 1.0f, 1e-4f) << "x: rolled to y, then pitched to z";
 }
 
+TEST_F(HandleTest, ForceModesChangeTheVelocityByTheirOwnMeasure)
+{
+    FakeActor actor;  // 10 kg
+    ASSERT_NE(MakeBox(actor, {0, 0, 0}, false), nullptr);
+    actor.handle->AddImpulse({10, 0, 0}, false);
+    EXPECT_NEAR(actor.handle->GetLinearVelocity().x, 1.0f, 1e-4f);
+    actor.handle->AddVelocityChange({0, 2, 0}, false);
+    EXPECT_NEAR(actor.handle->GetLinearVelocity().y, 2.0f, 1e-4f);
+    actor.handle->AddAngularVelocityChange({0, 0, 3}, false);
+    EXPECT_NEAR(actor.handle->GetAngularVelocity().z, 3.0f, 1e-4f);
+    // A smooth change is spread over the next step and complete after it.
+    actor.handle->AddVelocityChange({0, 0, 4}, true);
+    EXPECT_NEAR(actor.handle->GetLinearVelocity().z, 0.0f, 1e-4f);
+    Step();
+    EXPECT_NEAR(actor.handle->GetLinearVelocity().z, 4.0f, 1e-3f);
+}
+
+TEST_F(HandleTest, SwitchesThatTakeABodyOutOfItsCollisionsLetItFallThroughTheFloor)
+{
+    struct Case
+    {
+        const char* name;
+        void (*apply)(OvPhysicHandle&);
+    } cases[] = {
+        {"collision off", [](OvPhysicHandle& h) { h.SetCollisionEnabled(false); }},
+        {"response off", [](OvPhysicHandle& h) { h.SetResponseEnabled(false); }},
+        {"group without pairs", [](OvPhysicHandle& h) { h.SetShapeGroup(9); }},
+        {"nothing", [](OvPhysicHandle&) {}},
+    };
+    FakeMesh floorMesh = FakeMesh::Floor(20.0f, 0.0f, 2, "Floor");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start();
+        OvPhysics::SetGroupCollision(0, 2, true);
+        FakeActor floor, box;
+        floor.mesh = &floorMesh.data;
+        ASSERT_NE(floor.Create(Description(OvPhysicModel::kStaticMesh)), nullptr);
+        ASSERT_NE(box.Create(Description(OvPhysicModel::kDynamicBox, 2), {0, 1.5f, 0}), nullptr);
+        c.apply(*box.handle);
+        Step(60);
+        const bool fellThrough = box.handle->GetPosition().y < -1.0f;
+        EXPECT_EQ(fellThrough, std::string(c.name) != "nothing");
+    }
+}
+
 TEST_F(HandleTest, CollisionSwitchReadsBack)
 {
     FakeActor actor;

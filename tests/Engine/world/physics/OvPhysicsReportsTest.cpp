@@ -152,6 +152,29 @@ TEST_F(ReportsTest, ReportsOfADeadOwnerAreDropped)
     EXPECT_TRUE(received.contacts.empty());
 }
 
+TEST_F(ReportsTest, ReportsOfABodyWithoutAHandleAreDropped)
+{
+    OvPhysics::SetGroupCollision(0, kCraftGroup, true);
+    MakeFloorAndBox();
+    box.handle->SetPosition({5, 3, 0});
+    // A body of the layer that no handle owns, landing beside the box.
+    platform::physics::BodyDesc stray;
+    stray.kind = platform::physics::BodyKind::Dynamic;
+    stray.pose = platform::physics::Matrix::Translated({0, 1, 0});
+    platform::physics::ShapeDesc shape;
+    shape.group = kCraftGroup;
+    stray.shapes.push_back(shape);
+    ASSERT_NE(OvPhysics::GetScene()->CreateBody(stray), 0u);
+    Step(60);
+    ASSERT_GT(received.Count(kTouch), 0) << "the box landed";
+    for (const ContactCall& call : received.contacts)
+    {
+        EXPECT_NE(call.a, nullptr);
+        EXPECT_NE(call.b, nullptr);
+    }
+    EXPECT_EQ(received.Count(kStart), 1) << "only the box's own landing";
+}
+
 // A handler that kills the first actor it meets, as a projectile hitting a wall does.
 void KillOnContact(OvPhysicsOwner* a, OvPhysicsOwner* b, const OvVector3* normal, const OvVector3* friction,
                    uint32_t events, const OvVector3* point)
@@ -341,7 +364,41 @@ TEST_F(TeleporterTest, ATeleportNeedsTheClockPastTheLastOne)
     EXPECT_EQ(received.Count(kStart), 0);
 }
 
-// Stepping.
+// Start-up and stepping.
+
+TEST_F(PhysicsTest, TheDefaultMaterialComesFromTheSettings)
+{
+    // Drops a ball from 3 m onto a static box and answers the height of its first bounce.
+    auto bounce = [this](float restitution) {
+        float* setting = OvConfig::GetFloat("game.Physics.Restitution", 0.0f);
+        *setting = restitution;
+        Start();
+        *setting = 0.0f;
+        OvPhysics::SetGroupCollision(0, 0, true);
+        FakeActor ground, ball;
+        OvPhysicModel groundDescription = Description(OvPhysicModel::kStaticBox);
+        groundDescription.explicitSize = 1;
+        groundDescription.size[0] = groundDescription.size[2] = 10.0f, groundDescription.size[1] = 1.0f;
+        ground.Create(groundDescription, {0, -1, 0});
+        ball.radius = 0.5f;
+        ball.Create(Description(OvPhysicModel::kDynamicSphere), {0, 3.5f, 0});
+        float peak = 0.0f;
+        bool falling = true;
+        for (int i = 0; i < 240; ++i)
+        {
+            Step();
+            const OvVector3 velocity = ball.handle->GetLinearVelocity();
+            if (falling && velocity.y > 0.0f)
+                falling = false;
+            if (!falling)
+                peak = std::fmax(peak, ball.handle->GetPosition().y - 0.5f);
+        }
+        return peak;
+    };
+    EXPECT_LT(bounce(0.0f), 0.1f);
+    EXPECT_GT(bounce(0.8f), 1.0f);
+    EXPECT_EQ(OvPhysics::GetGravity(), (OvVector3{0.0f, -9.81f, 0.0f}));
+}
 
 TEST_F(PhysicsTest, FixedSteppingRunsAtMostSixteenSubStepsAndVariableSteppingOne)
 {
