@@ -96,9 +96,10 @@ TEST_F(OvMeshGl, DefaultBoxDrawsWithItsMaterial)
     gShaderManager.fileSystem = files.get();
     gMaterialManager.fileSystem = files.get();
     gMeshManager.fileSystem = files.get();
-    // The device starts the material and mesh managers itself.
     ASSERT_TRUE(gRenderDevice.Create(platform::system::GetNativeWindow().handle, 320, 240, 0, 0, false, 1, 2, true))
         << gRenderDevice.lastError.Text();
+    ASSERT_TRUE(gMaterialManager.Initialize());
+    ASSERT_TRUE(gMeshManager.Initialize());
     OvMesh* box = gMeshManager.defaultMesh;
     box->ResolvePreset(0, false);
     OvMaterial* material = box->materials[0][0];
