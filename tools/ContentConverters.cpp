@@ -2,6 +2,8 @@
 
 void RegisterIniConverter(ContentBuilder& builder);
 void RegisterSoundConverter(ContentBuilder& builder);
+void RegisterShaderConverter(ContentBuilder& builder);
+void RegisterTextureConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -9,4 +11,6 @@ void RegisterContentConverters(ContentBuilder& builder)
 {
     RegisterIniConverter(builder);
     RegisterSoundConverter(builder);
+    RegisterShaderConverter(builder);
+    RegisterTextureConverter(builder);
 }

@@ -1,0 +1,90 @@
+// The lit world surface: base texture on stage 0, light map on stage 6 (L), per-pixel lights (D),
+// per-vertex lights (V), and at shader quality 2 (3) linear fog in the shader (F).
+@int WantPerPixelLightsCount 4
+@int WantPerVertexLightsCount 8
+@int WantPerPixelLightsCount30 4
+@int WantPerVertexLightsCount30 8
+@sampler BaseMap 0
+@sampler LightMap 6
+@permutations D V DV L DL LV DLV 3 3D 3V 3DV 3L 3DL 3F 3FD 3FV 3FDV 3FL 3FDL
+@common
+uniform sampler2D BaseMap;
+uniform sampler2D LightMap;
+uniform mat4 WorldMatrix;
+uniform mat4 WorldViewProj;
+uniform vec4 MaterialColor = vec4(1.0, 1.0, 1.0, 1.0);
+uniform float SpecularPow = 16.0;
+uniform vec4 PerPixelLightsPosition[4];
+uniform vec4 PerPixelLightsColor[4];
+uniform vec4 PerPixelLightsSpecularColor[4];
+uniform float PerPixelLightsRange[4];
+uniform float PerPixelLightsCount = 0.0;
+uniform vec4 PerVertexLightsPosition[8];
+uniform vec4 PerVertexLightsColor[8];
+uniform float PerVertexLightsRange[8];
+uniform float PerVertexLightsCount = 0.0;
+@vertex
+layout(location = KORV_ATTR_POSITION0) in vec3 Position;
+layout(location = KORV_ATTR_NORMAL0) in vec3 Normal;
+layout(location = KORV_ATTR_TEXCOORD0) in vec2 TexCoord;
+layout(location = KORV_ATTR_TEXCOORD1) in vec2 LightMapCoord;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec2 vLightUv;
+out vec3 vVertexLight;
+out float vDepth;
+void main() {
+    vec4 world = WorldMatrix * vec4(Position, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(mat3(WorldMatrix) * Normal);
+    vUv = TexCoord;
+    vLightUv = LightMapCoord;
+    vVertexLight = vec3(0.0);
+#ifdef PERMUTATION_V
+    for (int i = 0; i < 8; ++i) {
+        if (float(i) >= PerVertexLightsCount) break;
+        vec3 toLight = PerVertexLightsPosition[i].xyz - vWorld;
+        float falloff = clamp(1.0 - length(toLight) * PerVertexLightsRange[i], 0.0, 1.0);
+        vVertexLight += PerVertexLightsColor[i].rgb * falloff * max(dot(vNormal, normalize(toLight)), 0.0);
+    }
+#endif
+    vec4 clip = WorldViewProj * vec4(Position, 1.0);
+    vDepth = clip.w;
+    gl_Position = korvClip(clip);
+}
+@fragment
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec2 vLightUv;
+in vec3 vVertexLight;
+in float vDepth;
+void main() {
+    vec4 base = texture(BaseMap, vUv) * MaterialColor;
+    vec3 light = AmbientColor.rgb + vVertexLight;
+#ifdef PERMUTATION_L
+    light += texture(LightMap, vLightUv).rgb;
+#endif
+#ifdef PERMUTATION_D
+    vec3 normal = normalize(vNormal);
+    vec3 toEye = normalize(CameraPosition.xyz - vWorld);
+    for (int i = 0; i < 4; ++i) {
+        if (float(i) >= PerPixelLightsCount) break;
+        vec3 toLight = PerPixelLightsPosition[i].xyz - vWorld;
+        vec3 direction = normalize(toLight);
+        float falloff = clamp(1.0 - length(toLight) * PerPixelLightsRange[i], 0.0, 1.0);
+        light += PerPixelLightsColor[i].rgb * falloff * max(dot(normal, direction), 0.0);
+        float highlight = pow(max(dot(reflect(-direction, normal), toEye), 0.0), SpecularPow);
+        base.rgb += PerPixelLightsSpecularColor[i].rgb * highlight * falloff;
+    }
+#endif
+    vec4 colour = vec4(base.rgb * light, base.a);
+#ifdef PERMUTATION_F
+    float fog = clamp((vDepth - FogStart) * FogInvEnd, FogMin, FogMax);
+    colour.rgb = mix(colour.rgb, FogColor.rgb, fog);
+#endif
+    korvOutput(colour);
+}
+@technique Default
+@pass
