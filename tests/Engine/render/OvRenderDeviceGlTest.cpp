@@ -182,6 +182,18 @@ TEST_F(OvRenderDeviceGl, StartsClearsAndPresentsOnTheGameWindow)
     Device().SurfaceSize(Device().BackBuffer(), &width, &height);
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 100);
+
+    // llvmpipe offers one level of four samples: "4x" stays, its quality 2 does not.
+    gRenderDevice.EnumMultisampleModes();
+    ASSERT_EQ(gRenderDevice.multisampleModes.Count(), 1);
+    EXPECT_STREQ(gRenderDevice.multisampleModes.Front().name.Text(), "4x");
+    ASSERT_TRUE(gRenderDevice.ChangeMode(320, 240, 4, 2, false, 1));
+    EXPECT_EQ(gRenderDevice.multisampleType, 0);
+    ASSERT_TRUE(gRenderDevice.ChangeMode(320, 240, 4, 0, false, 1));
+    EXPECT_EQ(gRenderDevice.multisampleType, 4);
+    gRenderDevice.clearColor = 0xFF0000FFu;
+    gRenderDevice.RenderFrame();
+    EXPECT_EQ(corner, (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0xFF}));
 }
 
 TEST_F(OvRenderDeviceGl, EveryPackedTechniqueCompilesAndTheSharedBlockMatches)

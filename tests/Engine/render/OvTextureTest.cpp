@@ -321,7 +321,7 @@ TEST_F(OvTextureTest, LyingContainersGiveTheDefault)
 {
     const std::vector<uint8_t> image = Dds(MakeImage(4, 4, 1));
     std::vector<uint8_t> truncated = TextureRecord(MakeImage(4, 4, 1), 0);
-    truncated.resize(truncated.size() - 10);
+    truncated.erase(truncated.end() - 10, truncated.end());
     std::vector<uint8_t> hugeImage;
     Append32(hugeImage, -0x7FFFFFF0);
     Append32(hugeImage, 4);
@@ -353,6 +353,40 @@ TEST_F(OvTextureTest, LyingContainersGiveTheDefault)
         EXPECT_EQ(gTextureManager.GetTexture(test.name, false, 0, true), gTextureManager.defaultBlack) << test.name;
         EXPECT_TRUE(capture.Contains("MISSING TEXTURE")) << test.name;
     }
+}
+
+TEST_F(OvTextureTest, LockPitchAndDownscale)
+{
+    ASSERT_TRUE(Start());
+    // A row of DXT1 blocks covers four pixel rows: the pitch counts one of them.
+    OvTexture* compressed = gTextureManager.CreateTexture(8, 8, gpu::Format::DXT1, 0, OvPoolManaged, 1, false);
+    ASSERT_NE(compressed, nullptr);
+    uint8_t* bits = nullptr;
+    int32_t size = 0, pitch = 0;
+    ASSERT_TRUE(compressed->Lock(&bits, &size, &pitch));
+    EXPECT_EQ(pitch, 4);
+    EXPECT_EQ(size, 32);
+    compressed->Unlock();
+    delete compressed;
+
+    OvTexture* lightMap = gTextureManager.CreateTexture(64, 32, gpu::Format::A8R8G8B8, 0, OvPoolManaged, 0, false);
+    ASSERT_NE(lightMap, nullptr);
+    const OvDdsImage image = MakeImage(64, 32, 1);
+    ASSERT_TRUE(Device().UpdateTexture(lightMap->texture, 0, 0, image.levelData[0].data(), image.levelData[0].size()));
+    lightMap->Downscale(64);  // nothing above the maximum
+    EXPECT_EQ(lightMap->width, 64);
+    lightMap->Downscale(16);
+    EXPECT_EQ(lightMap->width, 16);
+    EXPECT_EQ(lightMap->height, 16);
+    EXPECT_FLOAT_EQ(lightMap->invWidth, 1.0f / 16.0f);
+    EXPECT_TRUE(lightMap->valid);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(Device().ReadTexture(lightMap->texture, 0, 0, &pixels));
+    EXPECT_EQ(pixels.size(), 16u * 16u * 4u);
+    lightMap->MarkPersistent(true);
+    lightMap->Downscale(4);
+    EXPECT_EQ(lightMap->width, 16);
+    delete lightMap;
 }
 
 TEST_F(OvTextureTest, MissingDefaultsEndDeviceCreation)
