@@ -1,0 +1,185 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/foundation/OvConfig.h"
+#include "Engine/ui/OvUIHost.h"
+#include "Engine/ui/OvUIMain.h"
+
+// A host without a device: a chosen back-buffer size and cursor, a fake atlas texture, and a
+// record of what was drawn.
+class FakeUIHost final : public OvUIHost
+{
+public:
+    void GetBackBufferSize(int32_t& width, int32_t& height) override
+    {
+        width = screenWidth;
+        height = screenHeight;
+    }
+    void GetCursorPosition(int32_t& x, int32_t& y) override
+    {
+        x = cursorX;
+        y = cursorY;
+    }
+    OvTexture* GetTexture(const OvString& name) override
+    {
+        texturesAsked.push_back(name.Text());
+        return FakeTexture();
+    }
+    void SetFullDetail(OvTexture* texture) override { pinned.push_back(texture); }
+    void DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, float, float, float, float, uint32_t colour,
+                   OvTexture* texture, int32_t blendMode) override
+    {
+        draws.push_back("image " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                        std::to_string(height));
+    }
+    void FlushAll() override { draws.push_back("flush"); }
+
+    static OvTexture* FakeTexture() { return reinterpret_cast<OvTexture*>(&textureTag); }
+
+    int32_t screenWidth = 1024;
+    int32_t screenHeight = 768;
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    std::vector<std::string> texturesAsked;
+    std::vector<OvTexture*> pinned;
+    std::vector<std::string> draws;
+
+private:
+    static inline int textureTag = 0;
+};
+
+// A component that writes each event it gets into a shared log as "<name> <event>", then does
+// what the base does. `log` may be null.
+class RecordingComponent : public OvUIComponent
+{
+public:
+    RecordingComponent(OvUIComponent* parent, const OvString& name, std::vector<std::string>* log)
+        : OvUIComponent(parent, name), log(log)
+    {
+    }
+    ~RecordingComponent() override { Write("deleted"); }
+
+    void HandleMouseDown(int32_t button) override
+    {
+        Write("down " + std::to_string(button));
+        OvUIComponent::HandleMouseDown(button);
+    }
+    void HandleMouseUp(int32_t button) override
+    {
+        Write("up " + std::to_string(button));
+        OvUIComponent::HandleMouseUp(button);
+    }
+    void HandleDoubleClick() override
+    {
+        Write("double");
+        OvUIComponent::HandleDoubleClick();
+    }
+    void HandleWheel(int32_t delta) override
+    {
+        Write("wheel " + std::to_string(delta));
+        OvUIComponent::HandleWheel(delta);
+    }
+    void HandleMouseMove(int32_t x, int32_t y, int32_t wheel) override
+    {
+        Write("move " + std::to_string(x) + "," + std::to_string(y));
+        OvUIComponent::HandleMouseMove(x, y, wheel);
+    }
+    void HandleKeyDown(int32_t key) override
+    {
+        Write("key down " + std::to_string(key));
+        OvUIComponent::HandleKeyDown(key);
+    }
+    void HandleKeyUp(int32_t key) override
+    {
+        Write("key up " + std::to_string(key));
+        OvUIComponent::HandleKeyUp(key);
+    }
+    void HandleMouseEnter() override
+    {
+        Write("enter");
+        OvUIComponent::HandleMouseEnter();
+    }
+    void HandleMouseLeave() override
+    {
+        Write("leave");
+        OvUIComponent::HandleMouseLeave();
+    }
+    void Render() override
+    {
+        if (OvUIMain::Get().IsDrawnInCurrentLayer(this))
+            Write("draw");
+        OvUIComponent::Render();
+    }
+    void HandleFocusGained() override { Write("focus gained"); }
+    void HandleFocusLost() override { Write("focus lost"); }
+    void HandleMouseReleased(OvUIComponent* component) override
+    {
+        Write("released over " + std::string(component ? component->name.Text() : "null"));
+    }
+
+    std::vector<std::string>* log;
+
+private:
+    void Write(const std::string& text)
+    {
+        if (log)
+            log->push_back(std::string(name.Text()) + " " + text);
+    }
+};
+
+// The UI manager started on a fake host at 1024 x 768, shut down afterwards.
+class UITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousHost = OvSetUIHost(&host);
+        StartUI();
+    }
+    void TearDown() override
+    {
+        ui.Shutdown();
+        ui.ProcessEvents();  // anything still queued is dropped
+        *scale = 1.0f;
+        *sourceWidth = 1024;
+        *sourceHeight = 768;
+        OvSetUIHost(previousHost);
+    }
+    // Shut down and started again, with what was set in between.
+    void StartUI()
+    {
+        ui.Shutdown();
+        ui.ProcessEvents();
+        ui.Init();
+    }
+    // A component of that reference-space rectangle (pixels of 1024 x 768).
+    RecordingComponent* Make(OvUIComponent* parent, const char* name, int32_t x, int32_t y, int32_t width,
+                             int32_t height)
+    {
+        auto* component = new RecordingComponent(parent, name, &log);
+        component->SetRect(x / 1024.0f, y / 768.0f, width / 1024.0f, height / 768.0f);
+        return component;
+    }
+    void Process()
+    {
+        ui.ProcessEvents();
+    }
+    void Click(int32_t x, int32_t y)
+    {
+        ui.QueueMouseMove(x, y, 0);
+        ui.QueueMouseButtonDown(0);
+        ui.QueueMouseButtonUp(0);
+    }
+
+    OvUIMain& ui = OvUIMain::Get();
+    FakeUIHost host;
+    OvUIHost* previousHost = nullptr;
+    std::vector<std::string> log;
+    float* scale = OvConfig::GetFloat("UI.Components.Scale", 1.0f);
+    int32_t* sourceWidth = OvConfig::GetInt("UI.Components.SrcW", 1024);
+    int32_t* sourceHeight = OvConfig::GetInt("UI.Components.SrcH", 768);
+};
