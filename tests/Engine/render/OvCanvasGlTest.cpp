@@ -117,6 +117,14 @@ protected:
         return texture;
     }
 
+    // The first texel of a level-0 face of a texture as RGB.
+    uint32_t TexelOf(gpu::TextureHandle texture, int face)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(Device().ReadTexture(texture, face, 0, &bytes));
+        return bytes.size() >= 4 ? uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0] : 0xDEADBEEFu;
+    }
+
     void Screenshot()
     {
         const char* path = std::getenv("KORV_SCREENSHOT");
@@ -230,6 +238,8 @@ TEST_F(OvCanvasGl, TargetsAreDrawnIntoResolvedAndKeptAcrossAModeChange)
         multisampled->SetAsTarget(0, 0);
         gRenderDevice.Clear(true, multisampledColour, false, 1.0f, false, 0);
         Device().SetDepthStencilSurface(depth);
+        // The texture holds the drawing only once it is resolved into it.
+        EXPECT_NE(TexelOf(multisampled->texture, 0), multisampledColour & 0xFFFFFFu);
         EXPECT_TRUE(Device().StretchRect(multisampled->surfaces[0], nullptr, multisampled->resolveSurfaces[0], nullptr,
                                          gpu::TextureFilter::None));
         cube->SetAsTarget(0, 3);
@@ -242,23 +252,18 @@ TEST_F(OvCanvasGl, TargetsAreDrawnIntoResolvedAndKeptAcrossAModeChange)
                                OvCanvasBlendNormal);
         gCanvas.FlushAll();
     };
-    auto cubeFace = [&](int face) {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(Device().ReadTexture(cube->texture, face, 0, &bytes));
-        return bytes.size() >= 4 ? uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0] : 0u;
-    };
 
     drawTargets(0xFF00FF00u, 0xFFFF00FFu);
     EXPECT_EQ(Pixel(4, 4), 0x000040u);     // the plain target's clear
     EXPECT_EQ(Pixel(32, 32), 0x00FF00u);   // its quad, in the target's own pixels
     EXPECT_EQ(Pixel(132, 32), 0xFF00FFu);  // the resolved multisampled clear
-    EXPECT_EQ(cubeFace(3), 0x804020u);
+    EXPECT_EQ(TexelOf(cube->texture, 3), 0x804020u);
 
     ASSERT_TRUE(gRenderDevice.ChangeMode(400, 300, 0, 0, false, 1));
     drawTargets(0xFFFFFFFFu, 0xFF00FFFFu);
     EXPECT_EQ(Pixel(32, 32), 0xFFFFFFu);
     EXPECT_EQ(Pixel(132, 32), 0x00FFFFu);
-    EXPECT_EQ(cubeFace(3), 0x804020u);
+    EXPECT_EQ(TexelOf(cube->texture, 3), 0x804020u);
 }
 
 }  // namespace
