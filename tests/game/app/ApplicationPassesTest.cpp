@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvDataFile.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvShader.h"
+#include "Engine/render/OvTexture.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
 #include "game/frontend/COptionsSettings.h"
+#include "platform/gpu/Device.h"
 #include "platform/system/System.h"
 
 namespace sys = platform::system;
@@ -25,13 +29,31 @@ constexpr int kEscape = 1;
 constexpr int kAlt = 56;
 constexpr int kF4 = 62;
 
-// Runs the whole application over the scripted system backend; each window creation can queue
-// what the player does in that pass.
+// Runs the whole application over the scripted system backend and the program's render device on
+// a recording GPU device with the packed resources; each window creation can queue what the player
+// does in that pass.
 class ApplicationPassesTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        const char* bin = std::getenv("KORV_TEST_BIN");
+        archive = new OvDataFile(OvString((std::filesystem::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Packages.dat").c_str()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete archive;
+        archive = nullptr;
+    }
+
     void SetUp() override
     {
+        recording = std::make_shared<platform::gpu::Recording>();
+        gRenderDevice.deviceFactory = [this](void*, const platform::gpu::PresentSettings& settings, std::string*) {
+            return platform::gpu::CreateRecordingDevice(recording, settings);
+        };
+        gTextureManager.fileSystem = archive;
+        gShaderManager.fileSystem = archive;
         documents = std::filesystem::temp_directory_path() / ("korv-app-" + std::to_string(::getpid()));
         std::filesystem::create_directories(documents);
         setenv("KORV_DOCUMENTS_DIR", documents.c_str(), 1);
@@ -48,6 +70,8 @@ protected:
     }
     void TearDown() override
     {
+        gTextureManager.fileSystem = nullptr;
+        gShaderManager.fileSystem = nullptr;
         sys::scripted::SetWindowCreatedHook(nullptr);
         unsetenv("KORV_DOCUMENTS_DIR");
         std::filesystem::remove_all(documents);
@@ -60,6 +84,8 @@ protected:
     }
     static void Escape() { sys::scripted::PressKey(kEscape); }
 
+    static inline OvDataFile* archive = nullptr;
+    std::shared_ptr<platform::gpu::Recording> recording;
     std::filesystem::path documents;
     std::vector<std::function<void()>> scripts;
     std::vector<sys::WindowMode> modes;
@@ -77,7 +103,8 @@ TEST_F(ApplicationPassesTest, IntroEndsOnItsOwnAndTheGamePassRunsFullScreenUntil
     EXPECT_FALSE(OvPhysics::IsInitialised());  // the scene went with the pass
     // The first pass's overrides never reach the options.
     EXPECT_EQ(COptionsSettings::Get().windowMode, 0);
-    EXPECT_GT(OvStandInComponents::Get().renderDevice.framesRendered, 0);
+    EXPECT_GT(recording->Count("Present"), 0);  // frames of the program's render device
+    EXPECT_FALSE(gRenderDevice.created);
     EXPECT_EQ(sys::scripted::Window().desc.title, "Korvathane");
     EXPECT_EQ(sys::scripted::Window().desc.icon.width, 64);  // the game's icon, not the default
 }
@@ -127,6 +154,20 @@ TEST_F(ApplicationPassesTest, AltF4InTheGamePassEndsItToo)
     EXPECT_EQ(sys::scripted::Window().creations, 2);
 }
 
+TEST_F(ApplicationPassesTest, TheSystemsQuitRequestInTheGamePassEndsTheProgram)
+{
+    // The menus never close the window by themselves: only the quit flag ends this pass.
+    scripts = {nullptr, [] {
+        sys::Event quit;
+        quit.kind = sys::EventKind::Quit;
+        sys::scripted::QueueEvent(quit);
+    }};
+    EXPECT_EQ(CGameApplication::Get().Run(), 0);
+    EXPECT_EQ(sys::scripted::Window().creations, 2);
+    EXPECT_TRUE(OvAppWindow::QuitRequested());
+    EXPECT_TRUE(OvEngine::Get().shutDown);
+}
+
 TEST_F(ApplicationPassesTest, EngineStartFailureShowsItsTextAndTheNextPassStillRuns)
 {
     sys::scripted::FailInputStart(sys::InputStart::KeyboardFailed);  // only the next start fails
@@ -144,7 +185,7 @@ TEST_F(ApplicationPassesTest, WindowFailureSkipsThePassSilently)
     EXPECT_EQ(CGameApplication::Get().Run(), 0);  // both passes fail to open a window
     EXPECT_TRUE(sys::scripted::MessagesShown().empty());
     EXPECT_FALSE(OvEngine::Get().initialised);
-    EXPECT_EQ(OvStandInComponents::Get().renderDevice.framesRendered, 0);  // the engine never started
+    EXPECT_EQ(recording->Count("Present"), 0);  // the engine never started
 }
 
 TEST_F(ApplicationPassesTest, InitialPhaseStartsInTheFirstTickBeforeAnyUpdate)
