@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "Engine/foundation/OvAppWindow.h"
-#include "Engine/foundation/OvDataFile.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/render/OvRenderDevice.h"
-#include "Engine/render/OvShader.h"
-#include "Engine/render/OvTexture.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
 #include "game/frontend/COptionsSettings.h"
-#include "platform/gpu/Device.h"
+#include "tests/game/app/RecordedRenderDevice.h"
 #include "platform/system/System.h"
 
 namespace sys = platform::system;
@@ -35,25 +32,8 @@ constexpr int kF4 = 62;
 class ApplicationPassesTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* bin = std::getenv("KORV_TEST_BIN");
-        archive = new OvDataFile(OvString((std::filesystem::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Packages.dat").c_str()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete archive;
-        archive = nullptr;
-    }
-
     void SetUp() override
     {
-        recording = std::make_shared<platform::gpu::Recording>();
-        gRenderDevice.deviceFactory = [this](void*, const platform::gpu::PresentSettings& settings, std::string*) {
-            return platform::gpu::CreateRecordingDevice(recording, settings);
-        };
-        gTextureManager.fileSystem = archive;
-        gShaderManager.fileSystem = archive;
         documents = std::filesystem::temp_directory_path() / ("korv-app-" + std::to_string(::getpid()));
         std::filesystem::create_directories(documents);
         setenv("KORV_DOCUMENTS_DIR", documents.c_str(), 1);
@@ -70,8 +50,6 @@ protected:
     }
     void TearDown() override
     {
-        gTextureManager.fileSystem = nullptr;
-        gShaderManager.fileSystem = nullptr;
         sys::scripted::SetWindowCreatedHook(nullptr);
         unsetenv("KORV_DOCUMENTS_DIR");
         std::filesystem::remove_all(documents);
@@ -84,8 +62,8 @@ protected:
     }
     static void Escape() { sys::scripted::PressKey(kEscape); }
 
-    static inline OvDataFile* archive = nullptr;
-    std::shared_ptr<platform::gpu::Recording> recording;
+    RecordedRenderDevice device;
+    std::shared_ptr<platform::gpu::Recording>& recording = device.recording;
     std::filesystem::path documents;
     std::vector<std::function<void()>> scripts;
     std::vector<sys::WindowMode> modes;
