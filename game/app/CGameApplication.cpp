@@ -186,7 +186,7 @@ bool CGameApplication::MainLoop(int pass)
     OvEngine& engine = OvEngine::Get();
     engine.tickCallback = &EngineTickCallback;
     CGameWindow* window = CGameContext::Get().window;
-    while (window->IsAlive() && !OvAppWindow::QuitRequested())
+    while (window->IsAlive())  // false too once the quit flag is set
     {
         if (!OvAppWindow::IsApplicationForeground())
             platform::system::SleepMilliseconds(1);
