@@ -15,5 +15,11 @@ protected:
 // crash report files of this run.
 const char* StartStamp();
 
-// Takes the start-up time stamp, then runs the application and returns its result.
+// Takes the start-up time stamp (it names the crash files) and installs the crash handler chosen
+// by "build.Options.ProtectionType" (default 2: 1 crash log, 2 crash dump, other values none),
+// whose end shuts the engine down, hides the window, shows the cursor and tells the player.
+// Returns the mode.
+int InstallCrashProtection();
+
+// InstallCrashProtection, then runs the application and returns its result.
 int RunProtected(OvApplication& application);

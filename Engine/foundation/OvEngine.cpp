@@ -3,7 +3,7 @@
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvFoundationComponents.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvTimer.h"
 #include "platform/system/System.h"
 
@@ -27,18 +27,60 @@ void OvEngine::SetComponents(const OvEngineComponents& wanted)
     ResolveComponents();
 }
 
+namespace
+{
+// What stands where the game handed no render device or physics: the start fails with the
+// component's own text, every other call does nothing.
+class MissingRenderDevice final : public OvEngineRenderDevice
+{
+public:
+    bool Create(const OvRenderDeviceStart&, OvString& lastError) override
+    {
+        OvDebugTrace("engine: no render device was handed to the engine\n");
+        lastError = "Error: Cannot create DirectX device";
+        return false;
+    }
+    int32_t CheckDeviceLost() override { return Failed; }
+    void RenderFrame() override {}
+    bool ChangeMode(int32_t, int32_t, int32_t, int32_t, bool, int32_t) override { return false; }
+    void ReleaseResources() override {}
+    void Shutdown() override {}
+    bool IsWindowed() const override { return false; }
+    int32_t BackBufferWidth() const override { return 0; }
+    int32_t BackBufferHeight() const override { return 0; }
+};
+
+class MissingPhysics final : public OvEnginePhysics
+{
+public:
+    bool Init(const OvVector3&, OvString& lastError) override
+    {
+        OvDebugTrace("engine: no physics was handed to the engine\n");
+        lastError = "Error: Cannot initialize PhysX engine";
+        return false;
+    }
+    void BeginStep(float) override {}
+    void EndStep() override {}
+    void Shutdown() override {}
+};
+
+MissingRenderDevice missingRenderDevice;
+MissingPhysics missingPhysics;
+}  // namespace
+
 void OvEngine::ResolveComponents()
 {
     components = requested;
-    OvStandInComponents& standIns = OvStandInComponents::Get();
     if (!components.renderDevice)
-        components.renderDevice = &standIns.renderDevice;
+        components.renderDevice = &missingRenderDevice;
     if (!components.audio)
         components.audio = &OvAudioComponent::Get();
     if (!components.input)
         components.input = &OvInputComponent::Get();
     if (!components.physics)
-        components.physics = &standIns.physics;
+        components.physics = &missingPhysics;
+    if (!components.crashLog)
+        components.crashLog = &OvCrashLogComponent::Get();
 }
 
 bool OvEngine::Init(const OvEngineSettings& startSettings, OvAppWindow* gameWindow, const OvString& deviceText)

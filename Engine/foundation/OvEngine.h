@@ -35,9 +35,9 @@ public:
 
     static OvEngine& Get();
 
-    // The components the next Init starts; null entries fall back to the audio device and input
-    // of this library, and to stand-ins for the render device and physics (the UI has none:
-    // without one its calls are skipped). Only while not initialised.
+    // The components the next Init starts; null entries fall back to the audio device, input and
+    // crash log of this library. Without a render device or physics the start fails with that
+    // component's text; without a UI its calls are skipped. Only while not initialised.
     void SetComponents(const OvEngineComponents& components);
     const OvEngineComponents& Components() const { return components; }
 

@@ -122,5 +122,5 @@ struct OvEngineComponents
     OvEngineInput* input = nullptr;
     OvEnginePhysics* physics = nullptr;
     OvEngineUI* ui = nullptr;
-    OvEngineCrashLog* crashLog = nullptr;  // null: the engine keeps its own flag
+    OvEngineCrashLog* crashLog = nullptr;  // null: the crash layer's own switch
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvInput.h"
+#include "platform/crash/CrashReport.h"
 
 OvAudioComponent& OvAudioComponent::Get()
 {
@@ -52,4 +53,15 @@ void OvInputComponent::Poll()
 void OvInputComponent::Shutdown()
 {
     OvInput::Get().Shutdown();
+}
+
+OvCrashLogComponent& OvCrashLogComponent::Get()
+{
+    static OvCrashLogComponent component;
+    return component;
+}
+
+void OvCrashLogComponent::SetChannelEnabled(bool enabled)
+{
+    platform::crash::SetCrashLogEnabled(enabled);
 }

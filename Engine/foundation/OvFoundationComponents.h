@@ -25,3 +25,12 @@ public:
     void Poll() override;
     void Shutdown() override;
 };
+
+// The crash log's channel switch over the crash layer.
+class OvCrashLogComponent final : public OvEngineCrashLog
+{
+public:
+    static OvCrashLogComponent& Get();
+
+    void SetChannelEnabled(bool enabled) override;
+};

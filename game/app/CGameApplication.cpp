@@ -8,15 +8,18 @@
 #include "Engine/foundation/OvExeDirectory.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/foundation/OvStandInComponents.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvTexture.h"
 #include "Engine/ui/OvUIMain.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
 #include "game/app/CPhysicsComponent.h"
+#include "game/app/CRenderDeviceComponent.h"
 #include "game/app/GameIcon.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CStartPhases.h"
+#include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 
@@ -44,6 +47,23 @@ OvInputHooks UIInputHooks()
     hooks.queueMouseButtonUp = [](int32_t button) { OvUIMain::Get().QueueMouseButtonUp(button); };
     hooks.cursorPosition = [](int32_t& x, int32_t& y) { OvEngine::Get().GetCursorPosition(x, y); };
     return hooks;
+}
+
+// The video options become the device's render switches; the richer effects need pixel shader 3.0.
+void ApplyVideoOptions(OvRenderDevice& device, const COptionsSettings& options)
+{
+    const bool ps30 = device.supportsPs30 != 0;
+    device.shaderQuality = options.effectQuality == 2 && ps30 ? 2 : 1;
+    device.SetAmbientColor(0.0f, 0.0f, 0.0f, 0.0f);
+    device.anisotropy = options.anisotropy;
+    device.motionBlurMode = options.motionBlur;
+    device.refraction = options.refraction;
+    device.shadows = options.shadows;
+    device.bloomMode = options.bloom;
+    device.specular = options.specular;
+    device.bump = options.bumping;
+    device.filmGrain = options.filmGrain;
+    device.depthOfField = ps30 ? options.depthOfField : 0;
 }
 
 // The device-lost callback: the cursor is let go while the screen is gone.
@@ -101,12 +121,12 @@ bool CGameApplication::Initialize(int pass)
                                 !(pass == 2 && windowedPlay), false, pass == 1, false))
         return false;
 
-    OvStandInRenderDevice& device = OvStandInComponents::Get().renderDevice;
-    device.logosAllowed = true;
+    OvRenderDevice& device = gRenderDevice;
+    device.logosAllowed = 1;
     device.lostCallback = &ReleaseMouseCapture;
     device.resetCallback = &OnWindowActivated;
-    device.renderFrameAtCreation = true;
-    device.clearEachFrame = true;
+    device.renderFrameAtCreation = 1;
+    device.clearEachFrame = 1;
     device.renderCallback = &ConfineCursorOnly;
     device.renderBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };
     device.renderMiddleLayer = [] { OvUIMain::Get().RenderMiddleLayer(); };
@@ -127,12 +147,16 @@ bool CGameApplication::Initialize(int pass)
     options.height = height;
     options.vsync = vsync;
 
+    if (options.textureQuality >= 0 && options.textureQuality <= 2)
+        gTextureManager.SetDetailLevel(options.textureQuality);
+
     OvTimer& timer = OvTimer::Get();
     timer.maxFrameTime = 0.1;
     timer.minFrameTime = 0.01;
 
     OvEngine& engine = OvEngine::Get();
     OvEngineComponents components;
+    components.renderDevice = &CRenderDeviceComponent::Get();
     components.physics = &CPhysicsComponent::Get();
     components.ui = &OvUIMain::Get();
     engine.SetComponents(components);
@@ -147,13 +171,14 @@ bool CGameApplication::Initialize(int pass)
     }
 
     OnWindowActivated();
+    ApplyVideoOptions(device, options);
     OvAudioDevice::Instance().SetMusicVolume(options.musicVolume);
     OvAudioDevice::Instance().SetEffectsVolume(options.soundVolume);
 
     device.renderCallback = &OnPostRender;
     device.clearColor = 0;
-    device.lensFlares = true;
-    device.particleSystems = true;
+    device.flares = 1;
+    device.particlesEnabled = 1;
 
     SelectInitialPhase(pass);
     return true;
@@ -164,7 +189,7 @@ bool CGameApplication::MainLoop(int pass)
     OvEngine& engine = OvEngine::Get();
     engine.tickCallback = &EngineTickCallback;
     CGameWindow* window = CGameContext::Get().window;
-    while (window->IsAlive())
+    while (window->IsAlive())  // false too once the quit flag is set
     {
         if (!OvAppWindow::IsApplicationForeground())
             platform::system::SleepMilliseconds(1);
@@ -177,6 +202,7 @@ bool CGameApplication::MainLoop(int pass)
             OvProfileScope render(200, "Render");
             engine.Render();
         }
+        platform::crash::CrashIfAsked();  // end-to-end tests of the crash report only
     }
     return true;
 }

@@ -81,4 +81,10 @@ bool InstallHandler(int protectionType);
 // reported too). InstallHandler prepares its own thread; every thread the game starts calls this.
 void PrepareThread();
 
+// ---- Test switch -------------------------------------------------------------------------------
+
+// For end-to-end tests of the installed handler: with $KORV_FORCE_CRASH set to "segv" (a write to
+// an unmapped address) or "abort", the calling thread faults that way here; otherwise nothing.
+void CrashIfAsked();
+
 }  // namespace platform::crash

@@ -288,7 +288,8 @@ struct MultisampleLevels {
 
 // What the device offers.
 struct Caps {
-    std::string renderer, version;
+    std::string vendor, renderer, version;
+    std::string videoDriver;  // the window system's driver the context runs on, e.g. "x11"
     bool pixelShader30 = false;
     bool depthStencilD24S8 = false;
     bool targetG16R16F = false;

@@ -283,7 +283,9 @@ public:
     }
 
     bool Init(std::string* error) {
+        caps_.vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
         caps_.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (const char* driver = SDL_GetCurrentVideoDriver()) caps_.videoDriver = driver;
         caps_.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         GLint major = 0, minor = 0;
         glGetIntegerv(GL_MAJOR_VERSION, &major);

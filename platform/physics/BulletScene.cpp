@@ -1,6 +1,8 @@
 // The Bullet scene: construction, groups, stepping on the worker, reports, ray casts, debug lines.
 #include "platform/physics/BulletScene.h"
 
+#include "platform/crash/CrashReport.h"
+
 #include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 
@@ -346,6 +348,8 @@ StepReports BulletScene::EndStep() {
 }
 
 void BulletScene::WorkerLoop() {
+    // Its own signal stack, so a fault in a step (a stack overflow included) is reported too.
+    crash::PrepareThread();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return haveWork_ || quit_; });

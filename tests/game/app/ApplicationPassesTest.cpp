@@ -10,11 +10,12 @@
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
 #include "game/frontend/COptionsSettings.h"
+#include "tests/game/app/RecordedRenderDevice.h"
 #include "platform/system/System.h"
 
 namespace sys = platform::system;
@@ -25,8 +26,9 @@ constexpr int kEscape = 1;
 constexpr int kAlt = 56;
 constexpr int kF4 = 62;
 
-// Runs the whole application over the scripted system backend; each window creation can queue
-// what the player does in that pass.
+// Runs the whole application over the scripted system backend and the program's render device on
+// a recording GPU device with the packed resources; each window creation can queue what the player
+// does in that pass.
 class ApplicationPassesTest : public ::testing::Test
 {
 protected:
@@ -60,6 +62,8 @@ protected:
     }
     static void Escape() { sys::scripted::PressKey(kEscape); }
 
+    RecordedRenderDevice device;
+    std::shared_ptr<platform::gpu::Recording>& recording = device.recording;
     std::filesystem::path documents;
     std::vector<std::function<void()>> scripts;
     std::vector<sys::WindowMode> modes;
@@ -77,7 +81,8 @@ TEST_F(ApplicationPassesTest, IntroEndsOnItsOwnAndTheGamePassRunsFullScreenUntil
     EXPECT_FALSE(OvPhysics::IsInitialised());  // the scene went with the pass
     // The first pass's overrides never reach the options.
     EXPECT_EQ(COptionsSettings::Get().windowMode, 0);
-    EXPECT_GT(OvStandInComponents::Get().renderDevice.framesRendered, 0);
+    EXPECT_GT(recording->Count("Present"), 0);  // frames of the program's render device
+    EXPECT_FALSE(gRenderDevice.created);
     EXPECT_EQ(sys::scripted::Window().desc.title, "Korvathane");
     EXPECT_EQ(sys::scripted::Window().desc.icon.width, 64);  // the game's icon, not the default
 }
@@ -127,6 +132,20 @@ TEST_F(ApplicationPassesTest, AltF4InTheGamePassEndsItToo)
     EXPECT_EQ(sys::scripted::Window().creations, 2);
 }
 
+TEST_F(ApplicationPassesTest, TheSystemsQuitRequestInTheGamePassEndsTheProgram)
+{
+    // The menus never close the window by themselves: only the quit flag ends this pass.
+    scripts = {nullptr, [] {
+        sys::Event quit;
+        quit.kind = sys::EventKind::Quit;
+        sys::scripted::QueueEvent(quit);
+    }};
+    EXPECT_EQ(CGameApplication::Get().Run(), 0);
+    EXPECT_EQ(sys::scripted::Window().creations, 2);
+    EXPECT_TRUE(OvAppWindow::QuitRequested());
+    EXPECT_TRUE(OvEngine::Get().shutDown);
+}
+
 TEST_F(ApplicationPassesTest, EngineStartFailureShowsItsTextAndTheNextPassStillRuns)
 {
     sys::scripted::FailInputStart(sys::InputStart::KeyboardFailed);  // only the next start fails
@@ -144,7 +163,7 @@ TEST_F(ApplicationPassesTest, WindowFailureSkipsThePassSilently)
     EXPECT_EQ(CGameApplication::Get().Run(), 0);  // both passes fail to open a window
     EXPECT_TRUE(sys::scripted::MessagesShown().empty());
     EXPECT_FALSE(OvEngine::Get().initialised);
-    EXPECT_EQ(OvStandInComponents::Get().renderDevice.framesRendered, 0);  // the engine never started
+    EXPECT_EQ(recording->Count("Present"), 0);  // the engine never started
 }
 
 TEST_F(ApplicationPassesTest, InitialPhaseStartsInTheFirstTickBeforeAnyUpdate)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/system/System.h"
 
@@ -142,5 +144,61 @@ TEST_F(ExecutableTest, EndsCleanlyOnTheSystemsRequestToQuit)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into its passes
     ::kill(game, SIGINT);  // what a terminal's Ctrl+C sends: the program's quit request
     EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0) << Output("game.txt");
+}
+// Crash files of this run's kind in the executable's folder, which the shipped configuration
+// (crash dump) writes beside the game.
+std::vector<fs::path> CrashFiles(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("crash-"))
+            files.push_back(entry.path());
+    return files;
+}
+
+TEST_F(ExecutableTest, ForcedCrashLeavesTheDumpBesideTheGameAndEndsWithTheSignal)
+{
+    struct Case
+    {
+        const char* kind;
+        int signal;
+        const char* signalName;
+    };
+    const fs::path folder = executable.parent_path();
+    // The sanitizers take these signals themselves unless told not to.
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0").c_str(), 1);
+    for (const Case& c : {Case{"segv", SIGSEGV, "SIGSEGV"}, Case{"abort", SIGABRT, "SIGABRT"}})
+    {
+        SCOPED_TRACE(c.kind);
+        const std::vector<fs::path> before = CrashFiles(folder);
+        setenv("KORV_FORCE_CRASH", c.kind, 1);
+        pid_t game = Launch(std::string(c.kind) + ".txt");
+        unsetenv("KORV_FORCE_CRASH");
+        EXPECT_EQ(WaitFor(game, std::chrono::seconds(60)), 128 + c.signal) << Output(std::string(c.kind) + ".txt");
+
+        std::vector<fs::path> made;
+        for (const fs::path& file : CrashFiles(folder))
+            if (std::find(before.begin(), before.end(), file) == before.end())
+                made.push_back(file);
+        ASSERT_EQ(made.size(), 1u);
+        const std::string name = made[0].filename().string();
+        EXPECT_TRUE(name.ends_with(".dmp")) << name;
+        EXPECT_EQ(name.size(), std::string("crash-2026-12-31-03-59-00.dmp").size()) << name;
+        std::ifstream file(made[0]);
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string dump = text.str();
+        fs::remove(made[0]);
+        EXPECT_NE(dump.find(c.signalName), std::string::npos);
+        EXPECT_NE(dump.find("Build id: "), std::string::npos);
+        EXPECT_EQ(dump.find("Build id: (none)"), std::string::npos);
+        EXPECT_NE(dump.find("/proc/self/maps"), std::string::npos);
+        EXPECT_NE(dump.find("korvathane"), std::string::npos);
+        // The message reaches the player (stderr here: no message box in tests).
+        const std::string output = Output(std::string(c.kind) + ".txt");
+        EXPECT_NE(output.find("crash-DATETIME.dmp"), std::string::npos) << output;
+    }
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
 }
 }  // namespace
