@@ -128,9 +128,9 @@ bool CGameApplication::Initialize(int pass)
     device.renderFrameAtCreation = 1;
     device.clearEachFrame = 1;
     device.renderCallback = &ConfineCursorOnly;
-    device.renderBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };
-    device.renderMiddleLayer = [] { OvUIMain::Get().RenderMiddleLayer(); };
-    device.renderFrontLayer = [] { OvUIMain::Get().RenderFrontLayer(); };
+    device.links.uiBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };
+    device.links.uiMiddleLayer = [] { OvUIMain::Get().RenderMiddleLayer(); };
+    device.links.uiFrontLayer = [] { OvUIMain::Get().RenderFrontLayer(); };
 
     OvEngineSettings settings;
     settings.windowed = options.windowMode;

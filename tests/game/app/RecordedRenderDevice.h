@@ -10,8 +10,8 @@
 
 #include "Engine/foundation/OvDataFile.h"
 #include "Engine/render/OvRenderDevice.h"
-#include "Engine/render/OvShader.h"
-#include "Engine/render/OvTexture.h"
+#include "Engine/render/OvResourceFiles.h"
+#include "game/app/CRenderDeviceComponent.h"
 #include "platform/gpu/Device.h"
 
 class RecordedRenderDevice
@@ -26,16 +26,13 @@ public:
                                                               std::string*) {
             return platform::gpu::CreateRecordingDevice(recording, settings);
         };
-        gTextureManager.fileSystem = archive.get();
-        gShaderManager.fileSystem = archive.get();
+        OvSetRenderResourceFiles(archive.get());
     }
     ~RecordedRenderDevice()
     {
-        gShaderManager.ReleaseAll();
-        gTextureManager.ReleaseAll(true);
+        CRenderDeviceComponent::Get().ReleaseResources();
         gRenderDevice.Shutdown();
-        gTextureManager.fileSystem = nullptr;
-        gShaderManager.fileSystem = nullptr;
+        OvSetRenderResourceFiles(nullptr);
     }
     RecordedRenderDevice(const RecordedRenderDevice&) = delete;
     RecordedRenderDevice& operator=(const RecordedRenderDevice&) = delete;

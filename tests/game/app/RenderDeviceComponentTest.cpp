@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/render/OvShader.h"
+#include "Engine/render/OvTexture.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
 #include "tests/game/app/RecordedRenderDevice.h"
