@@ -3,14 +3,7 @@
 #include <cstdint>
 
 #include "Engine/foundation/OvString.h"
-
-// The player's control layout. Only the two flags the shell and the HUD read live here yet; the
-// fourteen bindings join with the controls page.
-struct KeyBindingSet
-{
-    uint8_t crosshair = 1;    // the HUD draws its crosshair only while set
-    uint8_t invertMouse = 0;  // negates the vertical mouse and joystick movement
-};
+#include "game/frontend/KeyBindingSet.h"
 
 // The player's machine-wide settings: display mode, graphics switches, volumes and input
 // sensitivities, read from "options.sav" at the start of every pass. The key bindings are not in
