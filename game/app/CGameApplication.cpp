@@ -10,6 +10,8 @@
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvStandInComponents.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvTexture.h"
 #include "Engine/ui/OvUIMain.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
@@ -126,6 +128,8 @@ bool CGameApplication::Initialize(int pass)
     options.width = width;
     options.height = height;
     options.vsync = vsync;
+    if (options.TextureDetailLevel() >= 0)
+        gTextureManager.SetDetailLevel(options.TextureDetailLevel());
 
     OvTimer& timer = OvTimer::Get();
     timer.maxFrameTime = 0.1;
@@ -146,6 +150,7 @@ bool CGameApplication::Initialize(int pass)
         return false;
     }
 
+    options.ApplyRenderSwitches(gRenderDevice);
     OnWindowActivated();
     OvAudioDevice::Instance().SetMusicVolume(options.musicVolume);
     OvAudioDevice::Instance().SetEffectsVolume(options.soundVolume);

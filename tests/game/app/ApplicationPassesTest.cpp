@@ -14,6 +14,7 @@
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "game/frontend/COptionsSettings.h"
 #include "platform/system/System.h"
 
@@ -109,6 +110,15 @@ TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEng
     EXPECT_EQ(options.windowMode, 0);
     EXPECT_EQ(options.vsync, 1);  // the intro pass's vsync override stayed with the engine
     EXPECT_EQ(options.reflection, 1);
+    EXPECT_EQ(gRenderDevice.bump, 0);  // the file's render switches reached the device
+    EXPECT_EQ(gRenderDevice.shaderQuality, 1);
+    ASSERT_TRUE(options.Save());
+    std::ifstream saved(documents / "My Games" / "Korvathane" / "options.sav", std::ios::binary);
+    std::vector<char> written{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(written.size(), 84u);
+    int32_t savedMode = -1;
+    std::memcpy(&savedMode, written.data() + 33, 4);
+    EXPECT_EQ(savedMode, 0);  // the next save writes full screen
 }
 
 TEST_F(ApplicationPassesTest, AltF4InTheIntroEndsTheProgram)
