@@ -240,6 +240,61 @@ void COptionsSettings::ApplyRenderSwitches(OvRenderDevice& device) const
     device.depthOfField = depthOfField && kShaderModel3 ? 1 : 0;
 }
 
+bool COptionsSettings::FitToDevice(OvRenderDevice& device)
+{
+    bool changed = false;
+    const OvDisplayMode* nearestSize = nullptr;
+    int64_t sizeDistance = 0;
+    for (const OvDisplayMode& mode : device.displayModes)
+    {
+        const int64_t dx = mode.width - width, dy = mode.height - height;
+        const int64_t distance = dx * dx + dy * dy;
+        if (!nearestSize || distance < sizeDistance)
+        {
+            nearestSize = &mode;
+            sizeDistance = distance;
+        }
+    }
+    if (nearestSize && sizeDistance != 0)
+    {
+        OvDebugTrace("Options: display size %d x %d not offered, %d x %d used\n", width, height,
+                     nearestSize->width, nearestSize->height);
+        width = nearestSize->width;
+        height = nearestSize->height;
+        changed = true;
+    }
+
+    // No multisampling is always there; otherwise the closest sample count, then quality.
+    int32_t bestType = 0;
+    int64_t bestQuality = 0;
+    int64_t bestTypeDistance = antialiasingType < 0 ? -int64_t{antialiasingType} : antialiasingType;
+    int64_t bestQualityDistance = antialiasingQuality < 0 ? -int64_t{antialiasingQuality} : antialiasingQuality;
+    for (const MultisampleMode& mode : device.multisampleModes)
+    {
+        const int64_t typeDistance = mode.type > antialiasingType ? int64_t{mode.type} - antialiasingType
+                                                                  : int64_t{antialiasingType} - mode.type;
+        const int64_t quality = mode.quality;
+        const int64_t qualityDistance = quality > antialiasingQuality ? quality - antialiasingQuality
+                                                                      : int64_t{antialiasingQuality} - quality;
+        if (typeDistance < bestTypeDistance || (typeDistance == bestTypeDistance && qualityDistance < bestQualityDistance))
+        {
+            bestType = mode.type;
+            bestQuality = quality;
+            bestTypeDistance = typeDistance;
+            bestQualityDistance = qualityDistance;
+        }
+    }
+    if (device.multisampleModes.Count() > 0 && (bestTypeDistance != 0 || bestQualityDistance != 0))
+    {
+        OvDebugTrace("Options: multisampling %d/%d not offered, %d/%lld used\n", antialiasingType,
+                     antialiasingQuality, bestType, static_cast<long long>(bestQuality));
+        antialiasingType = bestType;
+        antialiasingQuality = static_cast<int32_t>(bestQuality);
+        changed = true;
+    }
+    return changed;
+}
+
 int32_t COptionsSettings::TextureDetailLevel() const
 {
     return textureQuality >= 0 && textureQuality <= 2 ? textureQuality : -1;

@@ -47,6 +47,10 @@ public:
     // The render switches the options choose, on the program's render device. Shader model 3 is
     // always there on this renderer.
     void ApplyRenderSwitches(OvRenderDevice& device) const;
+    // A size the device does not list becomes the nearest listed one, a multisample mode it does
+    // not list the nearest listed one (or none), each with a trace. Empty lists change nothing.
+    // True when a field changed.
+    bool FitToDevice(OvRenderDevice& device);
     // The texture detail level of `textureQuality`, or -1 for a value that names none.
     int32_t TextureDetailLevel() const;
 

@@ -378,3 +378,52 @@ TEST(COptionsSettingsRenderSwitches, SwitchesAndTextureDetailFollowTheOptions)
     EXPECT_EQ(options.TextureDetailLevel(), 1);
 }
 }  // namespace
+
+namespace
+{
+TEST(COptionsSettingsFit, UnofferedModesFallBackToTheNearestListedOne)
+{
+    OvRenderDevice device;
+    COptionsSettings options;
+    EXPECT_FALSE(options.FitToDevice(device));  // nothing listed: nothing known, nothing changed
+
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080}})
+        device.displayModes.PushBack(OvDisplayMode{width, height});
+    for (auto [type, quality] : {std::pair{2, 0u}, std::pair{4, 0u}, std::pair{4, 2u}})
+    {
+        MultisampleMode& mode = device.multisampleModes.PushBack();
+        mode.type = type;
+        mode.quality = quality;
+    }
+    struct Case
+    {
+        int32_t width, height, type, quality;
+        int32_t fittedWidth, fittedHeight, fittedType, fittedQuality;
+        bool changed;
+    };
+    const Case cases[] = {
+        {1024, 768, 4, 2, 1024, 768, 4, 2, false},   // listed: kept
+        {800, 600, 0, 0, 800, 600, 0, 0, false},     // no multisampling is always offered
+        {1000, 700, 0, 0, 1024, 768, 0, 0, true},
+        {-5, 0, 0, 0, 800, 600, 0, 0, true},         // a damaged size
+        {3840, 2160, 8, 0, 1920, 1080, 4, 0, true},
+        {1920, 1080, 4, 4, 1920, 1080, 4, 2, true},
+        {1920, 1080, 1, 0, 1920, 1080, 0, 0, true},  // as near to none as to 2x: none
+        {1920, 1080, -3, 0, 1920, 1080, 0, 0, true},
+    };
+    for (const Case& test : cases)
+    {
+        options.width = test.width;
+        options.height = test.height;
+        options.antialiasingType = test.type;
+        options.antialiasingQuality = test.quality;
+        OvDebugTraceCapture capture;
+        EXPECT_EQ(options.FitToDevice(device), test.changed) << test.width << " " << test.type;
+        EXPECT_EQ(options.width, test.fittedWidth);
+        EXPECT_EQ(options.height, test.fittedHeight);
+        EXPECT_EQ(options.antialiasingType, test.fittedType) << test.type;
+        EXPECT_EQ(options.antialiasingQuality, test.fittedQuality) << test.quality;
+        EXPECT_EQ(capture.Traces().empty(), !test.changed);
+    }
+}
+}  // namespace
