@@ -12,7 +12,7 @@ packages=(
   # audio
   libopenal-dev libalut-dev libvorbis-dev libogg-dev
   # physics, meshes, images
-  libbullet-dev libassimp-dev libstb-dev libnvtt-dev
+  libbullet-dev libassimp-dev libstb-dev libnvtt-dev libtinyobjloader-dev
   # fonts
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation2
   # movies

@@ -4,6 +4,8 @@ void RegisterIniConverter(ContentBuilder& builder);
 void RegisterSoundConverter(ContentBuilder& builder);
 void RegisterShaderConverter(ContentBuilder& builder);
 void RegisterTextureConverter(ContentBuilder& builder);
+void RegisterAnimodelConverter(ContentBuilder& builder);
+void RegisterMeshMaterialConverters(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -13,4 +15,6 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterSoundConverter(builder);
     RegisterShaderConverter(builder);
     RegisterTextureConverter(builder);
+    RegisterAnimodelConverter(builder);
+    RegisterMeshMaterialConverters(builder);
 }

@@ -96,9 +96,12 @@ void OvFileStream::Seek(int64_t offset, int origin)
     if (file == nullptr)
         return;
     // The handle stands after the buffered bytes; a relative seek counts from the logical position.
+    const int64_t logical = Tell();
     if (origin == 1 && bufferBase >= 0)
         offset += bufferBase + bufferPos - HandlePosition();
-    fseeko(file, static_cast<off_t>(offset), origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET);
+    // A refused seek (before the start) leaves the stream where it was, not after its buffer.
+    if (fseeko(file, static_cast<off_t>(offset), origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET) != 0)
+        fseeko(file, static_cast<off_t>(logical), SEEK_SET);
     DropBuffer();
 }
 

@@ -6,6 +6,7 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
 #include "platform/system/System.h"
@@ -36,6 +37,7 @@ OvRenderDeviceLinks OvManagerLinks()
         OvKeepLoadedScope keep(gTextureManager);
         return gTextureManager.GetTexture(name, false, 0, true);
     };
+    OvAddMaterialAndMeshLinks(links);
     return links;
 }
 

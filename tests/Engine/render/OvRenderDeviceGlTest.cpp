@@ -3,6 +3,8 @@
 // draws textured quads with the canvas effect and the two logos, and its shared block and pixel
 // offsets agree with what the GL compiler made of them.
 
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +66,21 @@ protected:
         ASSERT_NE(sys::GetNativeWindow().handle, nullptr);
         gTextureManager.fileSystem = archive;
         gShaderManager.fileSystem = archive;
+        gMaterialManager.fileSystem = archive;
+        gMeshManager.fileSystem = archive;
         gRenderDevice.links.isForeground = [] { return true; };
     }
     void TearDown() override
     {
+        gMeshManager.ReleaseAll(true);
+        gMaterialManager.ReleaseAll(true);
         gShaderManager.ReleaseAll();
         gTextureManager.ReleaseAll(true);
         gRenderDevice.Shutdown();
         gTextureManager.fileSystem = nullptr;
         gShaderManager.fileSystem = nullptr;
+        gMaterialManager.fileSystem = nullptr;
+        gMeshManager.fileSystem = nullptr;
         gRenderDevice.renderCallback = nullptr;
         gRenderDevice.links.canvasDrawQuad = nullptr;
         gRenderDevice.logosAllowed = 0;

@@ -14,6 +14,7 @@
 #include "Engine/foundation/OvFileSystem.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/render/OvDds.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -77,6 +78,9 @@ protected:
         gRenderDevice.deviceFactory = [this](void*, const platform::gpu::PresentSettings& settings, std::string*) {
             return platform::gpu::CreateRecordingDevice(recording, settings);
         };
+        // These tests start the material and mesh managers themselves, where they need them.
+        gRenderDevice.links.initMaterials = nullptr;
+        gRenderDevice.links.initMeshes = nullptr;
         WriteTexture("MapEditor.Textures.DefaultBlack1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteTexture("MapEditor.Textures.DefaultWhite1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteShader("Shaders.Default.SharedHandles", kPlainEffect);
@@ -89,6 +93,7 @@ protected:
         gTextureManager.ReleaseAll(true);
         gTextureManager.detailLevel = 2;
         gRenderDevice.Shutdown();
+        OvAddMaterialAndMeshLinks(gRenderDevice.links);
         gRenderDevice.shaderQuality = 1;
         gRenderDevice.fogActive = 0;
         gTextureManager.fileSystem = nullptr;
