@@ -6,7 +6,9 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
+#include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
 #include "platform/system/System.h"
@@ -38,6 +40,8 @@ OvRenderDeviceLinks OvManagerLinks()
         return gTextureManager.GetTexture(name, false, 0, true);
     };
     OvAddMaterialAndMeshLinks(links);
+    OvAddCanvasLinks(links);
+    OvAddRenderTargetLinks(links);
     return links;
 }
 

@@ -16,6 +16,8 @@
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDataFile.h"
 #include "Engine/render/OvCanvas.h"
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvShader.h"
@@ -60,6 +62,8 @@ protected:
         ASSERT_TRUE(sys::HasWindow());
         gTextureManager.fileSystem = archive;
         gShaderManager.fileSystem = archive;
+        gMaterialManager.fileSystem = archive;
+        gMeshManager.fileSystem = archive;
         savedLinks = gRenderDevice.links;
         OvAddCanvasLinks(gRenderDevice.links);
         OvAddRenderTargetLinks(gRenderDevice.links);
@@ -68,11 +72,15 @@ protected:
     void TearDown() override
     {
         gRenderTargetManager.DeleteAll();
+        gMeshManager.ReleaseAll(true);
+        gMaterialManager.ReleaseAll(true);
         gShaderManager.ReleaseAll();
         gTextureManager.ReleaseAll(true);
         gRenderDevice.Shutdown();
         gTextureManager.fileSystem = nullptr;
         gShaderManager.fileSystem = nullptr;
+        gMaterialManager.fileSystem = nullptr;
+        gMeshManager.fileSystem = nullptr;
         gRenderDevice.links = savedLinks;
         OvSetFontHost(nullptr);
     }

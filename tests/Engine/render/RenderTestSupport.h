@@ -14,6 +14,7 @@
 #include "Engine/foundation/OvFileSystem.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/render/OvDds.h"
+#include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
@@ -81,6 +82,7 @@ protected:
         // These tests start the material and mesh managers themselves, where they need them.
         gRenderDevice.links.initMaterials = nullptr;
         gRenderDevice.links.initMeshes = nullptr;
+        gRenderDevice.links.initCanvas = nullptr;
         WriteTexture("MapEditor.Textures.DefaultBlack1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteTexture("MapEditor.Textures.DefaultWhite1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteShader("Shaders.Default.SharedHandles", kPlainEffect);
@@ -94,6 +96,7 @@ protected:
         gTextureManager.detailLevel = 2;
         gRenderDevice.Shutdown();
         OvAddMaterialAndMeshLinks(gRenderDevice.links);
+        OvAddCanvasLinks(gRenderDevice.links);
         gRenderDevice.shaderQuality = 1;
         gRenderDevice.fogActive = 0;
         gTextureManager.fileSystem = nullptr;
