@@ -116,3 +116,14 @@ void KeyBindingSet::MapToCommands(CInputMessage* message, const OvInput& input) 
     for (int32_t command = 0; command < CInputMessage::kCommandCount; ++command)
         *message->Command(command) = IsHeld(bindings[kCommandSlots[command]], input) ? 1 : 0;
 }
+
+bool KeyBindingSet::ConsumeChangeCameraPress(OvInput& input) const
+{
+    return input.ConsumeKeyPress(bindings[BindChangeCamera].code);
+}
+
+bool KeyBindingSet::IsReverseCameraHeld(const OvInput& input) const
+{
+    const int32_t code = bindings[BindReverseCamera].code;
+    return code != 0 && HeldIn(input.keyboardNow, OvInput::kKeyCount, code);
+}

@@ -66,6 +66,12 @@ public:
     // Held state of one binding in this frame; a code outside its device's range reads as up.
     static bool IsHeld(const KeyBinding& binding, const OvInput& input);
 
+    // The race's camera keys read the codes of the two camera slots as keyboard codes, whatever
+    // their flags: a press of the change-camera code (taken once), and the held state of the
+    // reverse-camera code while it has one (code 0 is no key).
+    bool ConsumeChangeCameraPress(OvInput& input) const;
+    bool IsReverseCameraHeld(const OvInput& input) const;
+
     const KeyBinding& Binding(int32_t slot) const { return bindings[slot]; }
     KeyBinding& Binding(int32_t slot) { return bindings[slot]; }
 

@@ -280,4 +280,34 @@ TEST(KeyBindingSet, CloneAndDefaults)
     EXPECT_EQ(set.crosshair, 1);
     EXPECT_NE(*copy, set);
 }
+TEST(KeyBindingSetCameraKeys, CameraSlotsAreReadAsKeyboardCodes)
+{
+    OvInput input;
+    KeyBindingSet set;
+    set.Binding(BindChangeCamera) = {47, 0, 0};
+    set.Binding(BindReverseCamera) = {19, 1, 0};  // a mouse flag, yet the race reads key 19
+
+    input.BeginFrame();
+    input.keyboardEvent[46] = 1;  // the old C key
+    input.pendingEvents = 1;
+    EXPECT_FALSE(set.ConsumeChangeCameraPress(input));
+    input.keyboardEvent[47] = 1;
+    input.pendingEvents = 2;
+    EXPECT_TRUE(set.ConsumeChangeCameraPress(input));
+    EXPECT_FALSE(set.ConsumeChangeCameraPress(input));  // once per press
+
+    input.BeginFrame();
+    input.mouseNow[19 % OvInput::kMouseButtonCount] = 1;
+    EXPECT_FALSE(set.IsReverseCameraHeld(input));
+    input.keyboardNow[19] = 1;
+    EXPECT_TRUE(set.IsReverseCameraHeld(input));
+
+    input.keyboardNow[0] = 1;
+    set.Binding(BindReverseCamera) = {0, 0, 0};  // no code: no rear view
+    EXPECT_FALSE(set.IsReverseCameraHeld(input));
+    set.Binding(BindReverseCamera) = {300, 0, 0};
+    set.Binding(BindChangeCamera) = {-4, 0, 0};
+    EXPECT_FALSE(set.IsReverseCameraHeld(input));
+    EXPECT_FALSE(set.ConsumeChangeCameraPress(input));
+}
 }  // namespace
