@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvStandInComponents.h"
@@ -94,6 +95,8 @@ TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEng
     bytes[32] = 1;
     put(33, 2);
     put(49, 0);
+    const float musicVolume = 0.3f;
+    std::memcpy(bytes + 60, &musicVolume, 4);
     std::filesystem::create_directories(documents / "My Games" / "Korvathane");
     std::ofstream(documents / "My Games" / "Korvathane" / "options.sav", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
@@ -110,6 +113,7 @@ TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEng
     EXPECT_EQ(options.windowMode, 0);
     EXPECT_EQ(options.vsync, 1);  // the intro pass's vsync override stayed with the engine
     EXPECT_EQ(options.reflection, 1);
+    EXPECT_FLOAT_EQ(OvAudioDevice::Instance().GetMusicVolume(), 0.3f);
     EXPECT_EQ(gRenderDevice.bump, 0);  // the file's render switches reached the device
     EXPECT_EQ(gRenderDevice.shaderQuality, 1);
     ASSERT_TRUE(options.Save());
