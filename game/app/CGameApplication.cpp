@@ -146,6 +146,8 @@ bool CGameApplication::Initialize(int pass)
     options.width = width;
     options.height = height;
     options.vsync = vsync;
+    if (options.TextureDetailLevel() >= 0)
+        gTextureManager.SetDetailLevel(options.TextureDetailLevel());
 
     if (options.textureQuality >= 0 && options.textureQuality <= 2)
         gTextureManager.SetDetailLevel(options.textureQuality);
@@ -170,6 +172,7 @@ bool CGameApplication::Initialize(int pass)
         return false;
     }
 
+    options.ApplyRenderSwitches(gRenderDevice);
     OnWindowActivated();
     ApplyVideoOptions(device, options);
     OvAudioDevice::Instance().SetMusicVolume(options.musicVolume);

@@ -208,6 +208,13 @@ std::string DocumentsFolder();
 // cannot be created.
 std::string SaveFolder(std::string_view subfolder);
 
+// Puts a fully written file in the place of `target` so that a crash at any moment leaves either
+// the old file or the new one: the written file reaches the disk before the rename, the folder
+// after it. On failure the written file is removed, the target is left as it was and false results.
+bool ReplaceFile(const std::string& written, const std::string& target);
+// Removes a file; false when it was not there or cannot be removed.
+bool RemoveFile(const std::string& path);
+
 enum class InstanceGuard : std::uint8_t {
     Acquired,        // this process is the only one; the guard lasts until the process ends
     AlreadyRunning,  // another living process holds the guard
@@ -254,6 +261,7 @@ void SetPumpHook(std::function<void()> hook);
 void SetWindowCreatedHook(std::function<void(int creation)> hook);
 
 void FailWindowCreation(bool fail);
+void FailFileReplace(bool fail);  // ReplaceFile fails as a failed rename would, until turned off
 void FailInputStart(InputStart result);  // what the next StartInput returns
 void SetDesktopSize(int width, int height);
 

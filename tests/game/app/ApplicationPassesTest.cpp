@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "game/frontend/COptionsSettings.h"
 #include "tests/game/app/RecordedRenderDevice.h"
 #include "platform/system/System.h"
@@ -98,6 +100,8 @@ TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEng
     bytes[32] = 1;
     put(33, 2);
     put(49, 0);
+    const float musicVolume = 0.3f;
+    std::memcpy(bytes + 60, &musicVolume, 4);
     std::filesystem::create_directories(documents / "My Games" / "Korvathane");
     std::ofstream(documents / "My Games" / "Korvathane" / "options.sav", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
@@ -114,6 +118,16 @@ TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEng
     EXPECT_EQ(options.windowMode, 0);
     EXPECT_EQ(options.vsync, 1);  // the intro pass's vsync override stayed with the engine
     EXPECT_EQ(options.reflection, 1);
+    EXPECT_FLOAT_EQ(OvAudioDevice::Instance().GetMusicVolume(), 0.3f);
+    EXPECT_EQ(gRenderDevice.bump, 0);  // the file's render switches reached the device
+    EXPECT_EQ(gRenderDevice.shaderQuality, 1);
+    ASSERT_TRUE(options.Save());
+    std::ifstream saved(documents / "My Games" / "Korvathane" / "options.sav", std::ios::binary);
+    std::vector<char> written{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(written.size(), 84u);
+    int32_t savedMode = -1;
+    std::memcpy(&savedMode, written.data() + 33, 4);
+    EXPECT_EQ(savedMode, 0);  // the next save writes full screen
 }
 
 TEST_F(ApplicationPassesTest, AltF4InTheIntroEndsTheProgram)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "platform/system/System.h"
 #include "game/frontend/SaveFolder.h"
 
 namespace fs = std::filesystem;
@@ -154,14 +156,36 @@ TEST_F(COptionsSettingsTest, VersionsAndTheSkippedByte)
 
 TEST_F(COptionsSettingsTest, ShortFileKeepsTheFieldsItDoesNotReach)
 {
-    OptionsFile::Full(17).Write(file, 10);  // version, width and half the height
-    COptionsSettings options;
-    OvDebugTraceCapture capture;
-    options.Load();
-    EXPECT_EQ(options.width, 1280);
-    EXPECT_EQ(options.height, 600);
-    EXPECT_FLOAT_EQ(options.joystickDeadzone, 0.25f);
-    EXPECT_TRUE(capture.Contains("options.sav"));
+    struct Cut
+    {
+        size_t length;
+        int32_t height;        // offset 8
+        int32_t windowMode;    // offsets 33-36
+        int32_t reflection;    // offsets 49-52
+        float musicVolume;     // offsets 60-63
+        float joystickDeadzone;  // offsets 80-83
+    };
+    const Cut cuts[] = {
+        {10, 600, 0, 1, 1.0f, 0.25f},      // version, width and half the height
+        {36, 720, 0, 1, 1.0f, 0.25f},      // inside the window mode
+        {40, 720, 2, 1, 1.0f, 0.25f},      // inside the effect quality
+        {70, 720, 2, 3, 0.5f, 0.25f},      // inside the keyboard sensitivity
+        {83, 720, 2, 3, 0.5f, 0.25f},      // one byte short
+    };
+    for (const Cut& cut : cuts)
+    {
+        OptionsFile::Full(17).Write(file, cut.length);
+        COptionsSettings options;
+        OvDebugTraceCapture capture;
+        options.Load();
+        EXPECT_EQ(options.width, 1280) << cut.length;
+        EXPECT_EQ(options.height, cut.height) << cut.length;
+        EXPECT_EQ(options.windowMode, cut.windowMode) << cut.length;
+        EXPECT_EQ(options.reflection, cut.reflection) << cut.length;
+        EXPECT_FLOAT_EQ(options.musicVolume, cut.musicVolume) << cut.length;
+        EXPECT_FLOAT_EQ(options.joystickDeadzone, cut.joystickDeadzone) << cut.length;
+        EXPECT_TRUE(capture.Contains("options.sav")) << cut.length;
+    }
 }
 
 TEST_F(COptionsSettingsTest, DamagedDisplaySizeFallsBackToTheDefault)
@@ -175,5 +199,231 @@ TEST_F(COptionsSettingsTest, DamagedDisplaySizeFallsBackToTheDefault)
     EXPECT_EQ(options.width, 800);
     EXPECT_EQ(options.height, 600);
     EXPECT_TRUE(capture.Contains("800 x 600"));
+}
+std::vector<uint8_t> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class Value>
+Value At(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    Value value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+TEST_F(COptionsSettingsTest, SaveWritesTheFileLayout)
+{
+    COptionsSettings defaults;
+    ASSERT_TRUE(defaults.Save());
+    std::vector<uint8_t> bytes = FileBytes(file);
+    ASSERT_EQ(bytes.size(), 84u);
+    EXPECT_EQ(At<int32_t>(bytes, 0), 17);
+    EXPECT_EQ(At<int32_t>(bytes, 4), 800);
+    EXPECT_EQ(bytes[32], 0);                // vsync
+    EXPECT_EQ(At<int32_t>(bytes, 33), 0);   // window mode
+    EXPECT_EQ(At<int32_t>(bytes, 37), 2);   // effect quality after the window mode
+    EXPECT_EQ(bytes[41], 0);                // shadows
+    EXPECT_EQ(bytes[47], 1);                // bump mapping
+    EXPECT_EQ(bytes[48], 0);                // refraction before reflection
+    EXPECT_EQ(At<int32_t>(bytes, 49), 1);   // reflection
+    EXPECT_EQ(bytes[59], 1);                // from reserved2
+    EXPECT_FLOAT_EQ(At<float>(bytes, 60), 1.0f);
+    EXPECT_FLOAT_EQ(At<float>(bytes, 80), 0.25f);
+
+    // Every field read back: a file of values of their own, loaded and saved again, is unchanged.
+    OptionsFile::Full(17).Write(file);
+    std::vector<uint8_t> full = FileBytes(file);
+    COptionsSettings read;
+    read.Load();
+    ASSERT_TRUE(read.Save());
+    EXPECT_EQ(FileBytes(file), full);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST_F(COptionsSettingsTest, FailedSavesKeepTheOldFile)
+{
+    OptionsFile::Full(17).Write(file);
+    const std::vector<uint8_t> old = FileBytes(file);
+    COptionsSettings options;
+    const fs::path temporary = file.string() + ".tmp";
+
+    // The temporary file cannot be created: a folder of that name with something in it.
+    fs::create_directories(temporary / "blocked");
+    {
+        OvDebugTraceCapture capture;
+        EXPECT_FALSE(options.Save());
+        EXPECT_TRUE(capture.Contains("options.sav.tmp"));
+    }
+    EXPECT_EQ(FileBytes(file), old);
+    fs::remove_all(temporary);
+
+    // The writer is stopped between the write and the rename.
+    platform::system::UseBackend(platform::system::Backend::Scripted);
+    platform::system::scripted::FailFileReplace(true);
+    {
+        OvDebugTraceCapture capture;
+        EXPECT_FALSE(options.Save());
+        EXPECT_TRUE(capture.Contains("old file kept"));
+    }
+    platform::system::scripted::FailFileReplace(false);
+    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_FALSE(fs::exists(temporary));
+
+    EXPECT_TRUE(options.Save());
+    EXPECT_EQ(FileBytes(file).size(), 84u);
+    EXPECT_NE(FileBytes(file), old);
+    platform::system::UseBackend(platform::system::Backend::Native);
+}
+
+TEST_F(COptionsSettingsTest, SaveIntoAReadOnlyFolderFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    OptionsFile::Full(17).Write(file);
+    const std::vector<uint8_t> old = FileBytes(file);
+    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(COptionsSettings().Save());
+    fs::permissions(file.parent_path(), fs::perms::owner_all);
+    EXPECT_EQ(FileBytes(file), old);
+}
+
+TEST_F(COptionsSettingsTest, SlidersMapOntoTheRangesUnclamped)
+{
+    struct Slider
+    {
+        const char* name;
+        void (COptionsSettings::*set)(float);
+        float (COptionsSettings::*get)() const;
+        float COptionsSettings::*field;
+        float minimum, maximum;
+    };
+    const Slider sliders[] = {
+        {"keyboard", &COptionsSettings::SetKeyboardSensitivitySlider, &COptionsSettings::GetKeyboardSensitivitySlider,
+         &COptionsSettings::keyboardSensitivity, 0.05f, 2.0f},
+        {"mouse", &COptionsSettings::SetMouseSensitivitySlider, &COptionsSettings::GetMouseSensitivitySlider,
+         &COptionsSettings::mouseSensitivity, 0.5f, 1.5f},
+        {"joystick", &COptionsSettings::SetJoystickSensitivitySlider, &COptionsSettings::GetJoystickSensitivitySlider,
+         &COptionsSettings::joystickSensitivity, 0.1f, 2.0f},
+        {"dead zone", &COptionsSettings::SetJoystickDeadzoneSlider, &COptionsSettings::GetJoystickDeadzoneSlider,
+         &COptionsSettings::joystickDeadzone, 0.0f, 0.5f},
+    };
+    COptionsSettings options;
+    for (const Slider& slider : sliders)
+        for (float position : {0.0f, 0.5f, 1.0f, 1.5f, -0.25f})
+        {
+            (options.*slider.set)(position);
+            EXPECT_FLOAT_EQ(options.*slider.field, slider.minimum + position * (slider.maximum - slider.minimum))
+                << slider.name << " " << position;
+            EXPECT_NEAR((options.*slider.get)(), position, 1e-6f) << slider.name << " " << position;
+        }
+    options.SetDefaultSensitivities();
+    ExpectDefaults(options);
+}
+
+TEST_F(COptionsSettingsTest, LoadingLeavesTheLiveBindingsAlone)
+{
+    COptionsSettings options;
+    options.keyBindings.Binding(BindTurbo) = {57, 0, 0};
+    options.keyBindings.invertMouse = 1;
+    const KeyBindingSet live = options.keyBindings;
+    OptionsFile::Full(17).Write(file);
+    options.Load();
+    fs::remove(file);
+    options.Load();
+    EXPECT_EQ(options.keyBindings, live);
+}
+
+TEST(COptionsSettingsRenderSwitches, SwitchesAndTextureDetailFollowTheOptions)
+{
+    COptionsSettings options;
+    options.effectQuality = 2;
+    options.anisotropy = 16;
+    options.motionBlur = 1;
+    options.refraction = 1;
+    options.shadows = 0;
+    options.bloom = 1;
+    options.specular = 1;
+    options.bumping = 0;
+    options.filmGrain = 1;
+    options.depthOfField = 1;
+    OvRenderDevice device;
+    device.shadows = 1;
+    options.ApplyRenderSwitches(device);
+    EXPECT_EQ(device.shaderQuality, 2);
+    EXPECT_EQ(device.anisotropy, 16);
+    EXPECT_EQ(device.motionBlurMode, 1);
+    EXPECT_EQ(device.refraction, 1);
+    EXPECT_EQ(device.shadows, 0);
+    EXPECT_EQ(device.bloomMode, 1);
+    EXPECT_EQ(device.specular, 1);
+    EXPECT_EQ(device.bump, 0);
+    EXPECT_EQ(device.filmGrain, 1);
+    EXPECT_EQ(device.depthOfField, 1);
+
+    options.effectQuality = 1;
+    options.depthOfField = 0;
+    options.ApplyRenderSwitches(device);
+    EXPECT_EQ(device.shaderQuality, 1);
+    EXPECT_EQ(device.depthOfField, 0);
+
+    for (int32_t quality : {-1, 3})
+    {
+        options.textureQuality = quality;
+        EXPECT_EQ(options.TextureDetailLevel(), -1);
+    }
+    options.textureQuality = 1;
+    EXPECT_EQ(options.TextureDetailLevel(), 1);
+}
+}  // namespace
+
+namespace
+{
+TEST(COptionsSettingsFit, UnofferedModesFallBackToTheNearestListedOne)
+{
+    OvRenderDevice device;
+    COptionsSettings options;
+    EXPECT_FALSE(options.FitToDevice(device));  // nothing listed: nothing known, nothing changed
+
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080}})
+        device.displayModes.PushBack(OvDisplayMode{width, height});
+    for (auto [type, quality] : {std::pair{2, 0u}, std::pair{4, 0u}, std::pair{4, 2u}})
+    {
+        MultisampleMode& mode = device.multisampleModes.PushBack();
+        mode.type = type;
+        mode.quality = quality;
+    }
+    struct Case
+    {
+        int32_t width, height, type, quality;
+        int32_t fittedWidth, fittedHeight, fittedType, fittedQuality;
+        bool changed;
+    };
+    const Case cases[] = {
+        {1024, 768, 4, 2, 1024, 768, 4, 2, false},   // listed: kept
+        {800, 600, 0, 0, 800, 600, 0, 0, false},     // no multisampling is always offered
+        {1000, 700, 0, 0, 1024, 768, 0, 0, true},
+        {-5, 0, 0, 0, 800, 600, 0, 0, true},         // a damaged size
+        {3840, 2160, 8, 0, 1920, 1080, 4, 0, true},
+        {1920, 1080, 4, 4, 1920, 1080, 4, 2, true},
+        {1920, 1080, 1, 0, 1920, 1080, 0, 0, true},  // as near to none as to 2x: none
+        {1920, 1080, -3, 0, 1920, 1080, 0, 0, true},
+    };
+    for (const Case& test : cases)
+    {
+        options.width = test.width;
+        options.height = test.height;
+        options.antialiasingType = test.type;
+        options.antialiasingQuality = test.quality;
+        OvDebugTraceCapture capture;
+        EXPECT_EQ(options.FitToDevice(device), test.changed) << test.width << " " << test.type;
+        EXPECT_EQ(options.width, test.fittedWidth);
+        EXPECT_EQ(options.height, test.fittedHeight);
+        EXPECT_EQ(options.antialiasingType, test.fittedType) << test.type;
+        EXPECT_EQ(options.antialiasingQuality, test.fittedQuality) << test.quality;
+        EXPECT_EQ(capture.Traces().empty(), !test.changed);
+    }
 }
 }  // namespace
