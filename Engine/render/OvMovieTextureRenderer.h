@@ -49,7 +49,8 @@ public:
 
     // Seconds of the movie played so far; 0 when closed.
     double Position() const;
-    // The movie's sound source, or null (without `withAudio`, a sound track or an audio device).
+    // The movie's sound source; null without `withAudio` or a started audio device (a movie
+    // without a sound track then has a source that stays silent).
     const OvMovieSound* Sound() const { return sound.get(); }
 
     OvString fileName;
