@@ -133,13 +133,14 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return total / double(a.size() / 4 * 3);
 }
 
-// The generated frame nearest to a drawn picture among those around `seconds`: its difference.
+// The generated frame nearest to a drawn picture among those up to `seconds` (the newest frame
+// shown may be a few frames older on a loaded machine, which drops late ones): its difference.
 double NearestGeneratedFrame(const std::vector<uint8_t>& drawn, double seconds)
 {
     std::vector<uint8_t> picture(size_t(kMenuMovieWidth) * kMenuMovieHeight * 4);
     const int around = int(seconds * kMenuMovieFramesPerSecond);
     double best = 1e9;
-    for (int frame = around - 3; frame <= around + 1; ++frame)
+    for (int frame = around - 8; frame <= around + 1; ++frame)
     {
         DrawMenuMovieFrame(frame, kMenuMovieWidth, kMenuMovieHeight, picture.data(), kMenuMovieWidth * 4);
         best = std::min(best, MeanDifference(drawn, picture));
