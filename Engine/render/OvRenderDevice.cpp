@@ -8,6 +8,7 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
+#include "Engine/render/OvMovieTextureRenderer.h"
 #include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -42,6 +43,7 @@ OvRenderDeviceLinks OvManagerLinks()
     OvAddMaterialAndMeshLinks(links);
     OvAddCanvasLinks(links);
     OvAddRenderTargetLinks(links);
+    OvAddMovieLinks(links);
     return links;
 }
 
