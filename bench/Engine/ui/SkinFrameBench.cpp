@@ -13,6 +13,8 @@
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDataFile.h"
 #include "Engine/render/OvCanvas.h"
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -88,6 +90,8 @@ bool StartDevice()
         static OvDataFile archive(OvString((std::filesystem::path(bin) / "Packages.dat").string().c_str()));
         gTextureManager.fileSystem = &archive;
         gShaderManager.fileSystem = &archive;
+        gMaterialManager.fileSystem = &archive;
+        gMeshManager.fileSystem = &archive;
         if (!gRenderDevice.Create(platform::system::GetNativeWindow().handle, kWidth, kHeight, 0, 0, false, 1, 2, true))
             return false;
         return gCanvas.shader != nullptr;

@@ -198,4 +198,37 @@ TEST_F(OvUISkinGl, ANinePartWindowAndTheArrowReadBackTheirAtlasColours)
     EXPECT_EQ(Pixel(612, 407), 0u);
     EXPECT_EQ(Pixel(603, 417), 0u);  // below its 16 pixels
 }
+TEST_F(OvUISkinGl, TheSampleSkinDrawsAWindowAButtonAndTheArrow)
+{
+    ASSERT_TRUE(gRenderDevice.Create(sys::GetNativeWindow().handle, 1024, 768, 0, 0, false, 1, 2, true))
+        << gRenderDevice.lastError.Text();
+    // Every ini file of the configuration folder: the atlas map is found with the rest.
+    OvConfig::LoadFrom(*archive, OvString());
+    ASSERT_STREQ(OvConfig::GetString("UITextureMap.General.Imagefile", OvString())->Text(), "UI.Skin.Atlas");
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();
+    ASSERT_NE(ui.atlasTexture, nullptr);
+    EXPECT_EQ(ui.atlasTexture->width, 512);
+    auto* window = new SkinnedComponent(ui.Root(), "Window", "Window", true);
+    window->SetRect(200 / 1024.0f, 150 / 768.0f, 400 / 1024.0f, 300 / 768.0f);
+    auto* button = new SkinnedComponent(window, "Window$Ok", "Button_Default", false, true);
+    button->SetRect(136 / 1024.0f, 240 / 768.0f, 128 / 1024.0f, 32 / 768.0f);
+    ui.QueueMouseMove(700, 500, 0);
+    ui.ProcessEvents();
+    ui.Tick(0.0f);
+
+    gRenderDevice.clearColor = 0xFF000000u;
+    gRenderDevice.renderCallback = [] {};
+    gRenderDevice.RenderFrame();
+    gRenderDevice.renderCallback = nullptr;
+    Screenshot();
+
+    auto blue = [](uint32_t rgb) { return (rgb & 0xFF) > ((rgb >> 16) & 0xFF) + 10; };
+    EXPECT_TRUE(blue(Pixel(400, 250))) << std::hex << Pixel(400, 250);  // the translucent background
+    EXPECT_GT(Pixel(200, 300) & 0xFF, 0xC0u) << std::hex << Pixel(200, 300);  // the bright left edge
+    EXPECT_TRUE(blue(Pixel(400, 405))) << std::hex << Pixel(400, 405);  // the button
+    EXPECT_EQ(Pixel(150, 300), 0u);                                     // outside the window
+    EXPECT_EQ(Pixel(703, 508), 0xFFFFFFu);                              // inside the arrow
+    EXPECT_EQ(Pixel(730, 505), 0u);                                     // its transparent corner
+}
 }  // namespace
