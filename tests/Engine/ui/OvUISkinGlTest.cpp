@@ -128,6 +128,20 @@ protected:
         return texture;
     }
 
+    // The pointer moved there, a tick, and one frame of the program's device on black.
+    void DrawFrameWithPointerAt(int32_t x, int32_t y)
+    {
+        OvUIMain& ui = OvUIMain::Get();
+        ui.QueueMouseMove(x, y, 0);
+        ui.ProcessEvents();
+        ui.Tick(0.0f);
+        gRenderDevice.clearColor = 0xFF000000u;
+        gRenderDevice.renderCallback = [] {};
+        gRenderDevice.RenderFrame();
+        gRenderDevice.renderCallback = nullptr;
+        Screenshot();
+    }
+
     void Screenshot()
     {
         const char* path = std::getenv("KORV_SCREENSHOT");
@@ -174,15 +188,7 @@ TEST_F(OvUISkinGl, ANinePartWindowAndTheArrowReadBackTheirAtlasColours)
     ui.atlasTexture = atlas;  // before the widgets, which keep the atlas they were built with
     auto* window = new SkinnedComponent(ui.Root(), "Window", "Frame", true);
     window->SetRect(100 / 1024.0f, 100 / 768.0f, 300 / 1024.0f, 192 / 768.0f);
-    ui.QueueMouseMove(600, 400, 0);
-    ui.ProcessEvents();
-    ui.Tick(0.0f);
-
-    gRenderDevice.clearColor = 0xFF000000u;
-    gRenderDevice.renderCallback = [] {};
-    gRenderDevice.RenderFrame();
-    gRenderDevice.renderCallback = nullptr;
-    Screenshot();
+    DrawFrameWithPointerAt(600, 400);
 
     // Corners keep 8 pixels; the UI box is the whole 1024 x 768 back buffer.
     EXPECT_EQ(Pixel(103, 103), 0xFF0000u);  // top-left corner
@@ -213,15 +219,7 @@ TEST_F(OvUISkinGl, TheSampleSkinDrawsAWindowAButtonAndTheArrow)
     window->SetRect(200 / 1024.0f, 150 / 768.0f, 400 / 1024.0f, 300 / 768.0f);
     auto* button = new SkinnedComponent(window, "Window$Ok", "Button_Default", false, true);
     button->SetRect(136 / 1024.0f, 240 / 768.0f, 128 / 1024.0f, 32 / 768.0f);
-    ui.QueueMouseMove(700, 500, 0);
-    ui.ProcessEvents();
-    ui.Tick(0.0f);
-
-    gRenderDevice.clearColor = 0xFF000000u;
-    gRenderDevice.renderCallback = [] {};
-    gRenderDevice.RenderFrame();
-    gRenderDevice.renderCallback = nullptr;
-    Screenshot();
+    DrawFrameWithPointerAt(700, 500);
 
     auto blue = [](uint32_t rgb) { return (rgb & 0xFF) > ((rgb >> 16) & 0xFF) + 10; };
     EXPECT_TRUE(blue(Pixel(400, 250))) << std::hex << Pixel(400, 250);  // the translucent background
