@@ -193,6 +193,9 @@ TEST_F(OvUIFadesTest, TheFrameDrawsBackLayerThenGameThenFrontLayersAndTheArrowLa
     fader->SetRect(0.0f, 0.0f, 0.5f, 0.5f);
     fader->layer = 1;
 
+    // Init has pointed the program's device at the three layers; a copy is walked here.
+    const OvRenderDeviceLinks& installed = gRenderDevice.links;
+    ASSERT_TRUE(installed.uiBackLayer && installed.uiMiddleLayer && installed.uiFrontLayer);
     OvRenderDeviceLinks links;
     OvAddUILinks(links);
     auto frame = [&] {
