@@ -1,6 +1,10 @@
 #include "Engine/ui/OvUIHost.h"
 
 #include "Engine/foundation/OvEngine.h"
+#include "Engine/render/OvCanvas.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvTexture.h"
+#include "Engine/ui/OvUIMain.h"
 
 namespace
 {
@@ -10,14 +14,44 @@ OvUIHost* currentHost = nullptr;
 
 void OvUIHost::GetBackBufferSize(int32_t& width, int32_t& height)
 {
-    const OvEngineRenderDevice* device = OvEngine::Get().Components().renderDevice;
-    width = device ? device->BackBufferWidth() : 1024;
-    height = device ? device->BackBufferHeight() : 768;
+    // The render device's size, also when no engine runs it (tools and tests draw through it too).
+    width = OvBackBufferWidth;
+    height = OvBackBufferHeight;
 }
 
 void OvUIHost::GetCursorPosition(int32_t& x, int32_t& y)
 {
     OvEngine::Get().GetCursorPosition(x, y);
+}
+
+OvTexture* OvUIHost::GetTexture(const OvString& name)
+{
+    OvKeepLoadedScope keep(gTextureManager);
+    return gTextureManager.GetTexture(name, false, 0, true);
+}
+
+void OvUIHost::SetFullDetail(OvTexture* texture)
+{
+    if (texture)
+        texture->SetFullDetail(2);
+}
+
+void OvUIHost::DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, float left, float top, float right,
+                         float bottom, uint32_t colour, OvTexture* texture, int32_t blendMode)
+{
+    gCanvas.DrawImage(x, y, width, height, left, top, right, bottom, colour, texture, blendMode);
+}
+
+void OvUIHost::FlushAll()
+{
+    gCanvas.FlushAll();
+}
+
+void OvAddUILinks(OvRenderDeviceLinks& links)
+{
+    links.uiBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };
+    links.uiMiddleLayer = [] { OvUIMain::Get().RenderMiddleLayer(); };
+    links.uiFrontLayer = [] { OvUIMain::Get().RenderFrontLayer(); };
 }
 
 OvUIHost* OvSetUIHost(OvUIHost* host)

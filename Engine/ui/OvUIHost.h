@@ -7,8 +7,8 @@
 class OvTexture;  // the texture manager's; the UI only holds and hands back the pointer
 
 // What the UI needs of the render device, the texture manager and the 2-D canvas. The engine's
-// host reads the back buffer and the cursor through the engine; textures and drawing reach it
-// once the texture manager and the canvas exist. Tests install their own host.
+// host reads the back buffer and the cursor through the engine, textures through the texture
+// manager and draws on the program's canvas. Tests install their own host.
 class OvUIHost
 {
 public:
@@ -19,17 +19,21 @@ public:
     virtual void GetCursorPosition(int32_t& x, int32_t& y);
     // The cached or newly loaded texture of that name (no reload, no size limit), the default
     // texture when it cannot be loaded.
-    virtual OvTexture* GetTexture(const OvString& name) { return nullptr; }
-    // Pins the texture to its full size.
-    virtual void SetFullDetail(OvTexture* texture) {}
+    // Loaded inside a keep-loaded scope: the atlas survives every purge.
+    virtual OvTexture* GetTexture(const OvString& name);
+    // Pins the texture to its full size (null does nothing).
+    virtual void SetFullDetail(OvTexture* texture);
     // Queues one screen quad with those texture coordinates, ARGB colour and blend mode.
     virtual void DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, float left, float top, float right,
-                           float bottom, uint32_t colour, OvTexture* texture, int32_t blendMode)
-    {
-    }
+                           float bottom, uint32_t colour, OvTexture* texture, int32_t blendMode);
     // Draws everything queued on the canvas.
-    virtual void FlushAll() {}
+    virtual void FlushAll();
 };
+
+struct OvRenderDeviceLinks;
+
+// Points the device's three UI layer entries at the UI manager's layers.
+void OvAddUILinks(OvRenderDeviceLinks& links);
 
 // The host the UI uses from then on (null: the engine's host). Returns the one it replaces.
 OvUIHost* OvSetUIHost(OvUIHost* host);

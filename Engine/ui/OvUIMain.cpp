@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngineUtilities.h"
 #include "Engine/render/OvFont.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "Engine/ui/OvUIHost.h"
 
 namespace
@@ -112,6 +113,9 @@ bool OvUIMain::Init()
     captionColor = *OvConfig::GetInt("UI.Texts.CaptionColor", static_cast<int32_t>(0xFF27414Bu));
     defaultFadeSpeed = *OvConfig::GetFloat("UI.Fade.Default", 0.2f);
     captionColorF = ColorFromArgb(captionColor);
+
+    // The program's render device draws the three layers around the game's own drawing.
+    OvAddUILinks(gRenderDevice.links);
 
     initialized = 1;
     inputEnabled = 1;
@@ -224,24 +228,34 @@ float OvUIMain::PixelToRelativeY(int32_t pixels) const
 
 // ---- Atlas and fonts -------------------------------------------------------------------------
 
+namespace
+{
+// An atlas side of no size (or below) would put every piece nowhere; the default side is used.
+float AtlasSide(const OvString& key, float fallback)
+{
+    const float value = *OvConfig::GetFloat(key, fallback);
+    if (value > 0.0f)
+        return value;
+    OvDebugTrace("UI: %s is %g; using %g\n", key.Text(), static_cast<double>(value), static_cast<double>(fallback));
+    return fallback;
+}
+}  // namespace
+
 OvUIAtlasEntry OvUIMain::GetAtlasEntry(const OvString& piece) const
 {
     const OvString prefix = OvString("UITextureMap.");
-    const float atlasWidth = *OvConfig::GetFloat(prefix.ConcatText("General.NativeHorzRes"), 512.0f);
-    const float atlasHeight = *OvConfig::GetFloat(prefix.ConcatText("General.NativeVertRes"), 1024.0f);
+    const float atlasWidth = AtlasSide(prefix.ConcatText("General.NativeHorzRes"), 512.0f);
+    const float atlasHeight = AtlasSide(prefix.ConcatText("General.NativeVertRes"), 1024.0f);
     const OvString section = prefix.Concat(piece);
     OvUIAtlasEntry entry;
     entry.x = *OvConfig::GetInt(section.ConcatText(".XPos"), 0);
     entry.y = *OvConfig::GetInt(section.ConcatText(".YPos"), 0);
     entry.width = *OvConfig::GetInt(section.ConcatText(".Width"), 0);
     entry.height = *OvConfig::GetInt(section.ConcatText(".Height"), 0);
-    // An atlas of no size gives no texture coordinates rather than dividing by zero.
-    const float horizontal = atlasWidth != 0.0f ? 1.0f / atlasWidth : 0.0f;
-    const float vertical = atlasHeight != 0.0f ? 1.0f / atlasHeight : 0.0f;
-    entry.left = static_cast<float>(entry.x) * horizontal;
-    entry.top = static_cast<float>(entry.y) * vertical;
-    entry.right = static_cast<float>(entry.x + entry.width) * horizontal;
-    entry.bottom = static_cast<float>(entry.y + entry.height) * vertical;
+    entry.left = static_cast<float>(entry.x) / atlasWidth;
+    entry.top = static_cast<float>(entry.y) / atlasHeight;
+    entry.right = static_cast<float>(int64_t{entry.x} + entry.width) / atlasWidth;
+    entry.bottom = static_cast<float>(int64_t{entry.y} + entry.height) / atlasHeight;
     return entry;
 }
 

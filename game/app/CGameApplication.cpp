@@ -128,9 +128,6 @@ bool CGameApplication::Initialize(int pass)
     device.renderFrameAtCreation = 1;
     device.clearEachFrame = 1;
     device.renderCallback = &ConfineCursorOnly;
-    device.links.uiBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };
-    device.links.uiMiddleLayer = [] { OvUIMain::Get().RenderMiddleLayer(); };
-    device.links.uiFrontLayer = [] { OvUIMain::Get().RenderFrontLayer(); };
 
     OvEngineSettings settings;
     settings.windowed = options.windowMode;

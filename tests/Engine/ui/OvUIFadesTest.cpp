@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "Engine/render/OvRenderDevice.h"
 #include "UITestSupport.h"
 
 namespace
 {
-using OvUIFadesTest = UITest;
+class OvUIFadesTest : public UITest
+{
+protected:
+    // An invisible window of that fade speed, queued to fade in.
+    RecordingComponent* QueuedWindow(float speed)
+    {
+        RecordingComponent* window = Make(ui.Root(), "Window", 0, 0, 100, 100);
+        window->SetFadeSpeed(speed);
+        window->visible = 0;
+        ui.ShowWithFade("Window", false);
+        return window;
+    }
+};
 
 TEST_F(OvUIFadesTest, AWindowShownWhileAnotherClosesWaitsForItToGo)
 {
@@ -93,5 +106,118 @@ TEST_F(OvUIFadesTest, LayersDrawTheTreeThenClosingComponentsThenTopmost)
     EXPECT_EQ(log, (std::vector<std::string>{"Back draw", "Window draw", "Window$A draw", "Window$B draw",
                                              "Closing draw", "List draw", "Fader draw"}));
     EXPECT_EQ(ui.currentLayer, 0);
+}
+TEST_F(OvUIFadesTest, NoQueuedFadeInStartsWhileAnythingClosesHoweverLong)
+{
+    RecordingComponent* slow = Make(ui.Root(), "Slow", 0, 0, 100, 100);
+    slow->SetFadeSpeed(0.1f);
+    RecordingComponent* next = Make(ui.Root(), "Next", 0, 0, 100, 100);
+    next->visible = 0;
+    ui.CloseWithFade("Slow", false);
+    ui.ShowWithFade("Next", false);
+    for (int frame = 0; frame < 99; ++frame)
+        ui.Tick(0.1f);
+    EXPECT_FALSE(next->visible);
+    EXPECT_NE(ui.FindComponent("Slow"), nullptr);
+    ui.Tick(0.1f);
+    ui.Tick(0.1f);  // float steps may leave the closing fade a hair above zero for one frame
+    EXPECT_EQ(ui.FindComponent("Slow"), nullptr);
+    EXPECT_TRUE(next->visible);
+}
+
+TEST_F(OvUIFadesTest, AFastFadeInStillTakesTwoClampedFrames)
+{
+    RecordingComponent* window = QueuedWindow(5.0f);
+    EXPECT_FALSE(window->visible);  // queued until the next tick
+    ui.Tick(0.1f);
+    EXPECT_TRUE(window->visible);
+    EXPECT_FLOAT_EQ(window->visibilityFade, 0.5f);
+    EXPECT_FALSE(window->enabled);
+    ui.Tick(0.1f);
+    EXPECT_FLOAT_EQ(window->visibilityFade, 1.0f);
+    EXPECT_TRUE(window->enabled);
+}
+
+TEST_F(OvUIFadesTest, ASecondShowDuringAFadeInKeepsItsAlpha)
+{
+    RecordingComponent* window = QueuedWindow(2.0f);
+    ui.Tick(0.1f);
+    ASSERT_FLOAT_EQ(window->visibilityFade, 0.2f);
+    ui.ShowWithFade("Window", false);
+    EXPECT_TRUE(ui.FadeInRoot()->Children().empty());
+    EXPECT_TRUE(window->visible);
+    ui.Tick(0.1f);
+    EXPECT_FLOAT_EQ(window->visibilityFade, 0.4f);
+}
+
+TEST_F(OvUIFadesTest, HidingFromTheDrawnAlphaContinuesWhereTheFadeInStood)
+{
+    RecordingComponent* window = QueuedWindow(2.0f);
+    ui.Tick(0.1f);
+    ui.Tick(0.1f);  // drawn at 0.4
+    ui.HideWithFade("Window", true);
+    EXPECT_FLOAT_EQ(window->visibilityFade, 0.4f);
+    EXPECT_EQ(window->visibilityFadeDirection, -1);
+    ui.Tick(0.1f);
+    ui.Tick(0.1f);
+    ui.Tick(0.1f);
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(window->Parent(), ui.Root());  // hidden, not closed
+}
+
+TEST_F(OvUIFadesTest, ClosingTheHoveredComponentHandsTheHoverToRoot)
+{
+    Make(ui.Root(), "Window", 100, 100, 300, 300);
+    ui.QueueMouseMove(200, 200, 0);
+    Process();
+    ASSERT_EQ(ui.Hover(), ui.FindComponent("Window"));
+    ui.CloseWithFade("Window", false);
+    EXPECT_EQ(ui.Hover(), ui.Root());
+}
+
+TEST_F(OvUIFadesTest, TheFrameDrawsBackLayerThenGameThenFrontLayersAndTheArrowLast)
+{
+    AtlasPieces pieces;
+    pieces.Set("MouseArrow", 480, 0, 32, 32);
+    pieces.Set("Skin", 0, 0, 8, 8);
+    ui.Init();  // the arrow's entry is read at start
+    host.cursorX = 0;
+    ui.QueueMouseMove(300, 200, 0);
+    Process();
+    auto* back = new SkinnedComponent(ui.Root(), "Back", "Skin", false);
+    back->SetRect(0.0f, 0.0f, 1.0f, 1.0f);
+    back->layer = -1;
+    auto* menu = new SkinnedComponent(ui.Root(), "Menu", "Skin", false);
+    menu->SetRect(0.1f, 0.1f, 0.2f, 0.2f);
+    auto* fader = new SkinnedComponent(ui.Root(), "Fader", "Skin", false);
+    fader->SetRect(0.0f, 0.0f, 0.5f, 0.5f);
+    fader->layer = 1;
+
+    // Init has pointed the program's device at the three layers; a copy is walked here.
+    const OvRenderDeviceLinks& installed = gRenderDevice.links;
+    ASSERT_TRUE(installed.uiBackLayer && installed.uiMiddleLayer && installed.uiFrontLayer);
+    OvRenderDeviceLinks links;
+    OvAddUILinks(links);
+    auto frame = [&] {
+        host.draws.clear();
+        links.uiBackLayer();
+        host.draws.push_back("game");
+        links.uiMiddleLayer();
+        links.uiFrontLayer();
+        return host.draws;
+    };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"image 0,0 1024x768", "flush", "game", "image 102,76 204x153",
+                                                 "flush", "image 0,0 512x384", "flush", "image 300,200 32x32",
+                                                 "flush"}));
+    const DrawnImage& arrow = host.images.back();
+    EXPECT_EQ(arrow.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(arrow.blendMode, 1);
+    EXPECT_FLOAT_EQ(arrow.left, 480.0f / 512.0f);
+
+    ui.arrowVisible = 0;
+    const std::vector<std::string> drawn = frame();
+    EXPECT_EQ(drawn.size(), 7u);
+    EXPECT_EQ(drawn.back(), "flush");
+    EXPECT_EQ(drawn[drawn.size() - 2], "image 0,0 512x384");
 }
 }  // namespace

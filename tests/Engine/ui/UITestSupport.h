@@ -8,6 +8,17 @@
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/ui/OvUIHost.h"
 #include "Engine/ui/OvUIMain.h"
+#include "Engine/ui/OvUIRect.h"
+
+// One quad handed to the host, as the canvas would get it.
+struct DrawnImage
+{
+    int32_t x, y, width, height;
+    float left, top, right, bottom;
+    uint32_t colour;
+    OvTexture* texture;
+    int32_t blendMode;
+};
 
 // A host without a device: a chosen back-buffer size and cursor, a fake atlas texture, and a
 // record of what was drawn.
@@ -30,9 +41,10 @@ public:
         return FakeTexture();
     }
     void SetFullDetail(OvTexture* texture) override { pinned.push_back(texture); }
-    void DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, float, float, float, float, uint32_t colour,
-                   OvTexture* texture, int32_t blendMode) override
+    void DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, float left, float top, float right,
+                   float bottom, uint32_t colour, OvTexture* texture, int32_t blendMode) override
     {
+        images.push_back({x, y, width, height, left, top, right, bottom, colour, texture, blendMode});
         draws.push_back("image " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
                         std::to_string(height));
     }
@@ -47,6 +59,7 @@ public:
     std::vector<std::string> texturesAsked;
     std::vector<OvTexture*> pinned;
     std::vector<std::string> draws;
+    std::vector<DrawnImage> images;
 
 private:
     static inline int textureTag = 0;
@@ -129,6 +142,89 @@ private:
         if (log)
             log->push_back(std::string(name.Text()) + " " + text);
     }
+};
+
+// A widget skinned with one atlas piece over its whole rectangle, or with a nine-part frame
+// when `ninePart`: draws its skin, then its children.
+class SkinnedComponent : public OvUIComponent
+{
+public:
+    SkinnedComponent(OvUIComponent* parent, const OvString& name, const char* piece, bool ninePart,
+                     bool threeState = false)
+        : OvUIComponent(parent, name)
+    {
+        if (ninePart)
+            frame = new OvUINinePartRect(this, piece, 0.0f, 0.0f, 0.0f, 0.0f);
+        else
+            rect = new OvUIRect(this, piece, 0.0f, 0.0f, 0.0f, 0.0f, threeState);
+    }
+    ~SkinnedComponent() override
+    {
+        delete frame;
+        delete rect;
+    }
+    void SetRect(float x, float y, float width, float height) override
+    {
+        OvUIComponent::SetRect(x, y, width, height);
+        if (frame)
+            frame->SetRect(0.0f, 0.0f, width, height);
+        if (rect)
+            rect->SetRect(0.0f, 0.0f, width, height);
+    }
+    void Layout() override
+    {
+        OvUIComponent::Layout();
+        if (frame)
+            frame->Layout();
+        if (rect)
+            rect->Layout();
+    }
+    void Render() override
+    {
+        if (!OvUIMain::Get().IsDrawnInCurrentLayer(this))
+            return;
+        if (frame)
+            frame->Render();
+        if (rect)
+            rect->Render();
+        RenderChildren();
+    }
+
+    OvUINinePartRect* frame = nullptr;
+    OvUIRect* rect = nullptr;
+};
+
+// Atlas pieces set in the configuration store for a test and cleared (to no piece) afterwards.
+class AtlasPieces
+{
+public:
+    ~AtlasPieces()
+    {
+        for (int32_t* value : values)
+            *value = 0;
+    }
+    void Set(const std::string& piece, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        const std::string section = "UITextureMap." + piece;
+        const int32_t fields[4] = {x, y, width, height};
+        const char* keys[4] = {".XPos", ".YPos", ".Width", ".Height"};
+        for (int i = 0; i < 4; ++i)
+        {
+            int32_t* value = OvConfig::GetInt(OvString((section + keys[i]).c_str()), 0);
+            *value = fields[i];
+            values.push_back(value);
+        }
+    }
+    // The nine pieces of a frame prefix, each of that size.
+    void SetFrame(const std::string& prefix, int32_t side)
+    {
+        for (const char* part : {"TopLeft", "Top", "TopRight", "Left", "Background", "Right", "BottomLeft", "Bottom",
+                                 "BottomRight"})
+            Set(prefix + part, 0, 0, side, side);
+    }
+
+private:
+    std::vector<int32_t*> values;
 };
 
 // The UI manager started on a fake host at 1024 x 768, shut down afterwards.

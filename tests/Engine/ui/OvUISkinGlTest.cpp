@@ -1,0 +1,232 @@
+// A skinned frame drawn by the UI manager's layers through the program's canvas on the real
+// OpenGL device (llvmpipe, SDL's offscreen driver in the harness), read back at sample pixels.
+// With KORV_SCREENSHOT set, the frame goes to that file (PPM) for a look.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "Engine/foundation/OvDataFile.h"
+#include "Engine/render/OvCanvas.h"
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvMesh.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvShader.h"
+#include "Engine/render/OvTexture.h"
+#include "UITestSupport.h"
+#include "platform/system/System.h"
+
+namespace gpu = platform::gpu;
+namespace sys = platform::system;
+
+namespace
+{
+constexpr int32_t kAtlasSide = 64;
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
+
+class OvUISkinGl : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sys::UseBackend(sys::Backend::Native);
+        if (!sys::HasWindow())
+        {
+            sys::WindowDesc desc;
+            desc.title = "skin test";
+            desc.width = 1024;
+            desc.height = 768;
+            sys::CreateWindow(desc);
+        }
+        const char* bin = std::getenv("KORV_TEST_BIN");
+        if (!bin || !*bin)
+            bin = KORV_BUILD_BIN_DIR;
+        archive = new OvDataFile(OvString((std::filesystem::path(bin) / "Packages.dat").string().c_str()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete archive;
+        archive = nullptr;
+        // The window stays: closing it would unload the GL driver, whose own leaks the leak
+        // checker could then no longer tell from ours.
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sys::HasWindow());
+        gTextureManager.fileSystem = archive;
+        gShaderManager.fileSystem = archive;
+        gMaterialManager.fileSystem = archive;
+        gMeshManager.fileSystem = archive;
+        savedLinks = gRenderDevice.links;
+        OvAddCanvasLinks(gRenderDevice.links);
+        gRenderDevice.links.isForeground = [] { return true; };
+        previousHost = OvSetUIHost(nullptr);  // the engine's host: texture manager and canvas
+        *atlasWidth = kAtlasSide;
+        *atlasHeight = kAtlasSide;
+    }
+    void TearDown() override
+    {
+        OvUIMain::Get().Shutdown();
+        *atlasWidth = 512.0f;
+        *atlasHeight = 1024.0f;
+        OvSetUIHost(previousHost);
+        gMeshManager.ReleaseAll(true);
+        gMaterialManager.ReleaseAll(true);
+        gShaderManager.ReleaseAll();
+        gTextureManager.ReleaseAll(true);
+        gRenderDevice.Shutdown();
+        gTextureManager.fileSystem = nullptr;
+        gShaderManager.fileSystem = nullptr;
+        gMaterialManager.fileSystem = nullptr;
+        gMeshManager.fileSystem = nullptr;
+        gRenderDevice.links = savedLinks;
+        OvSetFontHost(nullptr);
+    }
+
+    gpu::Device& Device() { return *gRenderDevice.GetDevice(); }
+
+    uint32_t Pixel(int x, int y)
+    {
+        std::vector<uint8_t> bgra;
+        Device().ReadPixels(Device().BackBuffer(), gpu::Rect{x, y, x + 1, y + 1}, &bgra);
+        if (bgra.size() != 4)
+            return 0xDEADBEEFu;
+        return uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+    }
+
+    // The fixture atlas: texel (0, 0) transparent, solid 8 x 8 blocks for the frame's corners
+    // (red), edges (green) and background (blue), and a 16 x 16 arrow whose left half is yellow
+    // and whose right half is transparent.
+    OvTexture* MakeAtlas()
+    {
+        std::vector<uint32_t> texels(kAtlasSide * kAtlasSide, 0u);
+        auto fill = [&](int x0, int y0, int w, int h, uint32_t colour) {
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x)
+                    texels[y * kAtlasSide + x] = colour;
+        };
+        fill(8, 8, 8, 8, kRed);
+        fill(24, 8, 8, 8, kGreen);
+        fill(40, 8, 8, 8, kBlue);
+        fill(8, 32, 8, 16, kYellow);
+        OvTexture* texture =
+            gTextureManager.CreateTexture(kAtlasSide, kAtlasSide, gpu::Format::A8R8G8B8, 0, OvPoolManaged, 1, true);
+        if (!texture)
+            return nullptr;
+        uint8_t* bits = nullptr;
+        int32_t size = 0, pitch = 0;
+        if (!texture->Lock(&bits, &size, &pitch))
+            return nullptr;
+        for (int32_t row = 0; row < kAtlasSide; ++row)
+            std::memcpy(bits + row * pitch, texels.data() + row * kAtlasSide, size_t(kAtlasSide) * 4);
+        texture->Unlock();
+        return texture;
+    }
+
+    // The pointer moved there, a tick, and one frame of the program's device on black.
+    void DrawFrameWithPointerAt(int32_t x, int32_t y)
+    {
+        OvUIMain& ui = OvUIMain::Get();
+        ui.QueueMouseMove(x, y, 0);
+        ui.ProcessEvents();
+        ui.Tick(0.0f);
+        gRenderDevice.clearColor = 0xFF000000u;
+        gRenderDevice.renderCallback = [] {};
+        gRenderDevice.RenderFrame();
+        gRenderDevice.renderCallback = nullptr;
+        Screenshot();
+    }
+
+    void Screenshot()
+    {
+        const char* path = std::getenv("KORV_SCREENSHOT");
+        if (!path)
+            return;
+        std::vector<uint8_t> bgra;
+        Device().ReadPixels(Device().BackBuffer(), gpu::Rect{0, 0, OvBackBufferWidth, OvBackBufferHeight}, &bgra);
+        FILE* file = std::fopen(path, "wb");
+        if (!file)
+            return;
+        std::fprintf(file, "P6\n%d %d\n255\n", OvBackBufferWidth, OvBackBufferHeight);
+        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+        {
+            const uint8_t rgb[3] = {bgra[i + 2], bgra[i + 1], bgra[i]};
+            std::fwrite(rgb, 1, 3, file);
+        }
+        std::fclose(file);
+    }
+
+    static OvDataFile* archive;
+    OvRenderDeviceLinks savedLinks;
+    OvUIHost* previousHost = nullptr;
+    AtlasPieces pieces;
+    float* atlasWidth = OvConfig::GetFloat("UITextureMap.General.NativeHorzRes", 512.0f);
+    float* atlasHeight = OvConfig::GetFloat("UITextureMap.General.NativeVertRes", 1024.0f);
+};
+OvDataFile* OvUISkinGl::archive = nullptr;
+
+TEST_F(OvUISkinGl, ANinePartWindowAndTheArrowReadBackTheirAtlasColours)
+{
+    ASSERT_TRUE(gRenderDevice.Create(sys::GetNativeWindow().handle, 1024, 768, 0, 0, false, 1, 2, true))
+        << gRenderDevice.lastError.Text();
+    for (const char* corner : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"})
+        pieces.Set(std::string("Frame") + corner, 8, 8, 8, 8);
+    for (const char* edge : {"Top", "Left", "Right", "Bottom"})
+        pieces.Set(std::string("Frame") + edge, 24, 8, 8, 8);
+    pieces.Set("FrameBackground", 40, 8, 8, 8);
+    pieces.Set("MouseArrow", 8, 32, 16, 16);
+
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();  // installs the layers on the program's device
+    OvTexture* atlas = MakeAtlas();
+    ASSERT_NE(atlas, nullptr);
+    ui.atlasTexture = atlas;  // before the widgets, which keep the atlas they were built with
+    auto* window = new SkinnedComponent(ui.Root(), "Window", "Frame", true);
+    window->SetRect(100 / 1024.0f, 100 / 768.0f, 300 / 1024.0f, 192 / 768.0f);
+    DrawFrameWithPointerAt(600, 400);
+
+    // Corners keep 8 pixels; the UI box is the whole 1024 x 768 back buffer.
+    EXPECT_EQ(Pixel(103, 103), 0xFF0000u);  // top-left corner
+    EXPECT_EQ(Pixel(396, 103), 0xFF0000u);  // top-right corner
+    EXPECT_EQ(Pixel(396, 287), 0xFF0000u);  // bottom-right corner
+    EXPECT_EQ(Pixel(250, 103), 0x00FF00u);  // top edge, stretched
+    EXPECT_EQ(Pixel(103, 196), 0x00FF00u);  // left edge
+    EXPECT_EQ(Pixel(250, 196), 0x0000FFu);  // background
+    EXPECT_EQ(Pixel(99, 196), 0u);          // outside the frame
+    EXPECT_EQ(Pixel(401, 196), 0u);
+    // The arrow at the pointer, at atlas size, blended: its transparent half shows the clear colour.
+    EXPECT_EQ(Pixel(603, 407), 0xFFFF00u);
+    EXPECT_EQ(Pixel(612, 407), 0u);
+    EXPECT_EQ(Pixel(603, 417), 0u);  // below its 16 pixels
+}
+TEST_F(OvUISkinGl, TheSampleSkinDrawsAWindowAButtonAndTheArrow)
+{
+    ASSERT_TRUE(gRenderDevice.Create(sys::GetNativeWindow().handle, 1024, 768, 0, 0, false, 1, 2, true))
+        << gRenderDevice.lastError.Text();
+    // Every ini file of the configuration folder: the atlas map is found with the rest.
+    OvConfig::LoadFrom(*archive, OvString());
+    ASSERT_STREQ(OvConfig::GetString("UITextureMap.General.Imagefile", OvString())->Text(), "UI.Skin.Atlas");
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();
+    ASSERT_NE(ui.atlasTexture, nullptr);
+    EXPECT_EQ(ui.atlasTexture->width, 512);
+    auto* window = new SkinnedComponent(ui.Root(), "Window", "Window", true);
+    window->SetRect(200 / 1024.0f, 150 / 768.0f, 400 / 1024.0f, 300 / 768.0f);
+    auto* button = new SkinnedComponent(window, "Window$Ok", "Button_Default", false, true);
+    button->SetRect(136 / 1024.0f, 240 / 768.0f, 128 / 1024.0f, 32 / 768.0f);
+    DrawFrameWithPointerAt(700, 500);
+
+    auto blue = [](uint32_t rgb) { return (rgb & 0xFF) > ((rgb >> 16) & 0xFF) + 10; };
+    EXPECT_TRUE(blue(Pixel(400, 250))) << std::hex << Pixel(400, 250);  // the translucent background
+    EXPECT_GT(Pixel(200, 300) & 0xFF, 0xC0u) << std::hex << Pixel(200, 300);  // the bright left edge
+    EXPECT_TRUE(blue(Pixel(400, 405))) << std::hex << Pixel(400, 405);  // the button
+    EXPECT_EQ(Pixel(150, 300), 0u);                                     // outside the window
+    EXPECT_EQ(Pixel(703, 508), 0xFFFFFFu);                              // inside the arrow
+    EXPECT_EQ(Pixel(730, 505), 0u);                                     // its transparent corner
+}
+}  // namespace
