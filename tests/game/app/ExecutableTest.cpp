@@ -1,0 +1,146 @@
+// The real executable, started as the player starts it, over SDL's offscreen driver.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/system/System.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A private runtime folder (the instance guard's lock lives there) and documents folder, so the
+// test neither meets nor disturbs a game the developer is running.
+class ExecutableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* bin = std::getenv("KORV_TEST_BIN");
+        executable = fs::path(bin ? bin : KORV_BUILD_BIN_DIR) / "korvathane";
+        ASSERT_TRUE(fs::exists(executable));
+        root = fs::temp_directory_path() / ("korv-exe-" + std::to_string(::getpid()));
+        fs::create_directories(root / "runtime");
+        fs::create_directories(root / "documents");
+        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+        setenv("KORV_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
+        setenv("KORV_NO_MESSAGE_BOX", "1", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : running)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(root);
+    }
+
+    // Starts the game with its output in a file of the test's folder.
+    pid_t Launch(const std::string& outputName)
+    {
+        std::string output = (root / outputName).string();
+        pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execl(executable.c_str(), executable.c_str(), "--no-movies", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        running.push_back(pid);
+        return pid;
+    }
+
+    // Waits for the process to end; -1 when it is still running after the timeout.
+    int WaitFor(pid_t pid, std::chrono::seconds timeout)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+            {
+                std::erase(running, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    // Whether a living process other than this one holds the game's guard: asked from a child,
+    // so that this process never takes the guard itself.
+    bool GuardHeldElsewhere()
+    {
+        pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(platform::system::AcquireInstanceGuard("BRENX_Korvathane") ==
+                            platform::system::InstanceGuard::AlreadyRunning
+                        ? 0
+                        : 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The game takes the guard first thing; give it a few seconds under the sanitizers.
+    bool WaitForGuard()
+    {
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (GuardHeldElsewhere())
+                return true;
+        }
+        return false;
+    }
+
+    std::string Output(const std::string& name)
+    {
+        std::ifstream file(root / name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    fs::path executable;
+    fs::path root;
+    std::vector<pid_t> running;
+};
+
+TEST_F(ExecutableTest, SecondCopyIsRefusedWhileTheFirstRuns)
+{
+    pid_t first = Launch("first.txt");
+    ASSERT_TRUE(WaitForGuard()) << Output("first.txt");
+
+    pid_t second = Launch("second.txt");
+    EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 0);
+    EXPECT_NE(Output("second.txt").find("Game is already running!"), std::string::npos) << Output("second.txt");
+    EXPECT_EQ(WaitFor(first, std::chrono::seconds(0)), -1);  // the first copy plays on
+}
+
+TEST_F(ExecutableTest, EndsCleanlyOnTheSystemsRequestToQuit)
+{
+    pid_t game = Launch("game.txt");
+    ASSERT_TRUE(WaitForGuard()) << Output("game.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into its passes
+    ::kill(game, SIGINT);  // what a terminal's Ctrl+C sends: the program's quit request
+    EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0) << Output("game.txt");
+}
+}  // namespace
