@@ -4,6 +4,7 @@ void RegisterIniConverter(ContentBuilder& builder);
 void RegisterSoundConverter(ContentBuilder& builder);
 void RegisterShaderConverter(ContentBuilder& builder);
 void RegisterTextureConverter(ContentBuilder& builder);
+void RegisterMapConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -13,4 +14,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterSoundConverter(builder);
     RegisterShaderConverter(builder);
     RegisterTextureConverter(builder);
+    RegisterMapConverter(builder);
 }

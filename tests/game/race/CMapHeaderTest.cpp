@@ -73,7 +73,7 @@ TEST_F(MapHeaderTest, WrittenHeaderReadsBackThroughAHeaderOnlyFile)
     h.brightness = 0.125f, h.contrast = 0.25f;
     written.allLights = 1, written.renderDistance1 = 600.0f, written.renderDistance2 = 1200.0f;
     ASSERT_TRUE(written.SaveHeader(MapFile("_saved")));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Maps" / "_saved.map.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("Maps/_saved.map.tmp"));
     EXPECT_FALSE(written.SaveHeader(""));
     EXPECT_FALSE(written.SaveHeader("no-such-folder/x.map"));
 

@@ -1,14 +1,15 @@
 #pragma once
 
-// A scratch working folder with a "Maps" folder for the map tests, and the configuration reset
-// around each test.
+// Map tests of the race: a scratch "Maps" folder entered for each test, with the configuration
+// reset around it.
 
-#include "tests/Engine/world/WorldTestSupport.h"
+#include "game/race/CMap.h"
+#include "game/race/CStartLocation.h"
+#include "tests/Engine/world/MapFolder.h"
 #include "tests/game/race/ConfigFixture.h"
 
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <memory>
+#include <vector>
 
 class MapFolderFixture : public ConfigFixture
 {
@@ -16,45 +17,42 @@ protected:
     void SetUp() override
     {
         ConfigFixture::SetUp();
-        static int counter = 0;
-        previous = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("korv-maps-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(folder / "Maps");
-        std::filesystem::current_path(folder);
+        maps = std::make_unique<MapFolder>();
     }
     void TearDown() override
     {
-        std::filesystem::current_path(previous);
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        maps.reset();
         ConfigFixture::TearDown();
     }
 
-    // The path of map `name` in the scratch folder.
-    OvString MapFile(const std::string& name) const { return OvString(("Maps/" + name + ".map").c_str()); }
-    void WriteMap(const std::string& name, const RecordBytes& bytes) const
-    {
-        std::ofstream out(folder / "Maps" / (name + ".map"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.bytes.data()), static_cast<std::streamsize>(bytes.bytes.size()));
-    }
-    // Bytes of whatever `write` puts in a stream.
+    static OvString MapFile(const std::string& name) { return MapFolder::MapFile(name); }
     template <typename Writer>
     static RecordBytes Written(Writer write)
     {
-        ScratchFile file;
-        {
-            OvFileStream out;
-            out.OpenWrite(file.Path());
-            write(out);
-            out.Close();
-        }
-        std::ifstream in(file.Path().Text(), std::ios::binary);
-        RecordBytes bytes;
-        bytes.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return bytes;
+        return MapFolder::Written(write);
     }
 
-    std::filesystem::path previous;
-    std::filesystem::path folder;
+    std::unique_ptr<MapFolder> maps;
 };
+
+// Steps until the map is loaded; the number of steps.
+inline int LoadAll(CMap& map)
+{
+    int steps = 0;
+    while (!map.loaded && steps < 10000)
+    {
+        EXPECT_TRUE(map.LoadStep());
+        ++steps;
+    }
+    return steps;
+}
+
+// The map's start locations in the all-actors map's order.
+inline std::vector<CStartLocation*> StartLocations(CMap& map)
+{
+    std::vector<CStartLocation*> found;
+    for (const auto& entry : map.AllActors())
+        if (entry.value->kind == ActorKind::kStartLocation)
+            found.push_back(static_cast<CStartLocation*>(entry.value));
+    return found;
+}
