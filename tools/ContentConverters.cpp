@@ -4,6 +4,7 @@ void RegisterIniConverter(ContentBuilder& builder);
 void RegisterSoundConverter(ContentBuilder& builder);
 void RegisterShaderConverter(ContentBuilder& builder);
 void RegisterTextureConverter(ContentBuilder& builder);
+void RegisterAnimodelConverter(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
@@ -14,5 +15,6 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterSoundConverter(builder);
     RegisterShaderConverter(builder);
     RegisterTextureConverter(builder);
+    RegisterAnimodelConverter(builder);
     RegisterMapConverter(builder);
 }

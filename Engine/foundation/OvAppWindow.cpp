@@ -6,6 +6,18 @@ namespace sys = platform::system;
 
 namespace
 {
+struct RegisteredIcon
+{
+    int32_t id;
+    OvWindowIcon icon;
+};
+
+std::vector<RegisteredIcon>& Icons()
+{
+    static std::vector<RegisteredIcon> icons;
+    return icons;
+}
+
 constexpr int32_t kKeySpace = 57;
 constexpr int32_t kKeyF4 = 62;
 
@@ -38,6 +50,9 @@ bool OvAppWindow::Create(const OvString& name, const OvString& title, int32_t ic
     desc.height = height;
     desc.show = show;
     desc.maximise = maximise;
+    for (const RegisteredIcon& registered : Icons())
+        if (registered.id == iconId)
+            desc.icon = sys::WindowIcon{registered.icon.width, registered.icon.height, registered.icon.pixels};
     if (!windowed)
         desc.mode = sys::WindowMode::FullScreen;
     else if (maximise)
@@ -55,10 +70,20 @@ bool OvAppWindow::Create(const OvString& name, const OvString& title, int32_t ic
     created = true;
     alive = true;
     maximised = maximise;
-    OnCreate();
     if (!commonControls)
         sys::ShowCursor(false);
     return true;
+}
+
+void OvAppWindow::RegisterIcon(int32_t iconId, const OvWindowIcon& icon)
+{
+    for (RegisteredIcon& registered : Icons())
+        if (registered.id == iconId)
+        {
+            registered.icon = icon;
+            return;
+        }
+    Icons().push_back({iconId, icon});
 }
 
 bool OvAppWindow::PumpMessages()

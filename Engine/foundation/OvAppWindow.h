@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Engine/foundation/OvString.h"
 
@@ -8,6 +9,14 @@ namespace platform::system
 {
 struct Event;
 }
+
+// A window icon: 0xAARRGGBB pixels, rows top to bottom.
+struct OvWindowIcon
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
 
 // The engine's window over the system layer: it creates the window, pumps the messages and turns
 // each into a call of a handler. Every handler does nothing unless a derived window overrides it.
@@ -43,6 +52,10 @@ public:
     int32_t MouseY() const { return mouseY; }
     const OvString& ClassName() const { return className; }
 
+    // The icon a window created with this id shows (the program's icon resources). An id without
+    // an icon gives the system's default.
+    static void RegisterIcon(int32_t iconId, const OvWindowIcon& icon);
+
     // Set by Alt+F4 and by the system's request to end the program; never cleared.
     static bool QuitRequested() { return quitRequested; }
     static void SetQuitRequested(bool quit) { quitRequested = quit; }
@@ -55,7 +68,6 @@ protected:
     virtual void OnPaint() {}
     virtual void OnClose(bool* allow) {}
     virtual void OnDestroy() {}
-    virtual void OnCreate() {}
     virtual void OnSize(int32_t width, int32_t height, int32_t sizeType) {}
     virtual void OnMouseWheel(int32_t delta) {}
     virtual void OnLeftButtonDown(int32_t x, int32_t y) {}

@@ -35,6 +35,11 @@ OvTimer& OvTimer::Get()
 void OvTimer::SetClock(const OvTimerClock& replacement)
 {
     clock = replacement.now && replacement.frequency && replacement.sleepMilliseconds ? replacement : kSystemClock;
+    ReadFrequency();
+}
+
+void OvTimer::ReadFrequency()
+{
     frequency = clock.frequency();
     if (frequency <= 0)
         frequency = 1;
@@ -45,6 +50,7 @@ void OvTimer::Start()
 {
     if (running)
         return;
+    ReadFrequency();  // the system layer's backend may have changed since the last start
     startCount = previousCount = currentCount = Now();
     totalTime = frameTime = rawFrameTime = 0.0;
     totalTimeF = frameTimeF = rawFrameTimeF = 0.0f;

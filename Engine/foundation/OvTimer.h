@@ -78,6 +78,7 @@ public:
 
 private:
     int64_t Now() const { return clock.now(); }
+    void ReadFrequency();
 
     OvTimerClock clock;
     OvProfileSection sections[kSectionCount];

@@ -13,6 +13,8 @@
 #include "Engine/ui/OvUIMain.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
+#include "game/app/CPhysicsComponent.h"
+#include "game/app/GameIcon.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CStartPhases.h"
 #include "platform/system/System.h"
@@ -94,7 +96,8 @@ bool CGameApplication::Initialize(int pass)
 
     CGameContext& context = CGameContext::Get();
     const bool windowed = options.windowMode != 0;
-    if (!context.window->Create("Korvathane", "Korvathane", 102, options.width, options.height, true, windowed,
+    OvAppWindow::RegisterIcon(kGameIconId, MakeGameIcon());
+    if (!context.window->Create("Korvathane", "Korvathane", kGameIconId, options.width, options.height, true, windowed,
                                 !(pass == 2 && windowedPlay), false, pass == 1, false))
         return false;
 
@@ -127,6 +130,7 @@ bool CGameApplication::Initialize(int pass)
 
     OvEngine& engine = OvEngine::Get();
     OvEngineComponents components;
+    components.physics = &CPhysicsComponent::Get();
     components.ui = &OvUIMain::Get();
     engine.SetComponents(components);
     OvAppWindow::SetDisplayChangeMaximises(&RenderDeviceIsWindowed);

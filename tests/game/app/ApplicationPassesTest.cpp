@@ -11,6 +11,7 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvStandInComponents.h"
+#include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
 #include "game/app/CGameContext.h"
 #include "game/frontend/COptionsSettings.h"
@@ -73,9 +74,12 @@ TEST_F(ApplicationPassesTest, IntroEndsOnItsOwnAndTheGamePassRunsFullScreenUntil
     EXPECT_FALSE(sys::HasWindow());
     EXPECT_EQ(OvPhaseManager::Get().Depth(), 0);
     EXPECT_TRUE(OvEngine::Get().shutDown);
+    EXPECT_FALSE(OvPhysics::IsInitialised());  // the scene went with the pass
     // The first pass's overrides never reach the options.
     EXPECT_EQ(COptionsSettings::Get().windowMode, 0);
     EXPECT_GT(OvStandInComponents::Get().renderDevice.framesRendered, 0);
+    EXPECT_EQ(sys::scripted::Window().desc.title, "Korvathane");
+    EXPECT_EQ(sys::scripted::Window().desc.icon.width, 64);  // the game's icon, not the default
 }
 
 TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEngine)

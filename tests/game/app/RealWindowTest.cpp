@@ -22,19 +22,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-int WaitForExit(pid_t pid, std::chrono::seconds timeout)
-{
-    auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline)
-    {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
 // The first window below `parent` whose name is `name`.
 Window FindWindow(Display* display, Window parent, const char* name)
 {
@@ -135,11 +122,31 @@ protected:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
-    // The game's window once it is mapped; 0 when none shows within the time.
+    // The game's exit code once it ended within the time, else -1. The game is reaped once.
+    int WaitForExit(std::chrono::seconds timeout)
+    {
+        auto deadline = Clock::now() + timeout;
+        while (exitCode == -1 && game > 0)
+        {
+            int status = 0;
+            if (::waitpid(game, &status, WNOHANG) == game)
+            {
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                game = -1;
+                break;
+            }
+            if (Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return exitCode;
+    }
+
+    // The game's window once it is mapped; 0 when none shows within the time or the game ended.
     Window FindViewableWindow()
     {
         auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < deadline && WaitForExit(game, std::chrono::seconds(0)) == -1)
+        while (Clock::now() < deadline && WaitForExit(std::chrono::seconds(0)) == -1)
         {
             Window window = FindWindow(display, DefaultRootWindow(display), "Korvathane");
             XWindowAttributes attributes{};
@@ -176,26 +183,31 @@ protected:
     Display* display = nullptr;
     pid_t server = -1;
     pid_t game = -1;
+    int exitCode = -1;
 };
 
 TEST_F(RealWindowTest, OpensItsWindowAndEndsOnAltF4)
 {
     LaunchGame();
-    // The intro pass closes its window at once; the game pass's window stays until Alt+F4.
     ASSERT_NE(FindViewableWindow(), 0u) << "no window named Korvathane";
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // well into the game pass
-    Window window = FindViewableWindow();
-    ASSERT_NE(window, 0u) << "the game pass shows no window";
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // well into the passes
 
+    // Alt+F4 ends the game in either pass. The intro's window closes on its own, so keys sent to
+    // it just then are lost: press again on whatever window shows until the game ends.
     auto pressed = Clock::now();
-    SendKey(display, window, XK_Alt_L, 0, true);
-    SendKey(display, window, XK_F4, Mod1Mask, true);
-    SendKey(display, window, XK_F4, Mod1Mask, false);
-    SendKey(display, window, XK_Alt_L, Mod1Mask, false);
-    int code = WaitForExit(game, std::chrono::seconds(10));
-    if (code != -1)
-        game = -1;
+    int code = -1;
+    for (int attempt = 0; attempt < 10 && code == -1; ++attempt)
+    {
+        Window window = FindViewableWindow();
+        if (!window)
+            break;
+        SendKey(display, window, XK_Alt_L, 0, true);
+        SendKey(display, window, XK_F4, Mod1Mask, true);
+        SendKey(display, window, XK_F4, Mod1Mask, false);
+        SendKey(display, window, XK_Alt_L, Mod1Mask, false);
+        code = WaitForExit(std::chrono::seconds(2));
+    }
     EXPECT_EQ(code, 0);
-    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(10));
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(20));
 }
 }  // namespace
