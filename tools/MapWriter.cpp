@@ -86,6 +86,12 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         return (in >> s.nodeCount) && s.nodeCount >= 2 && s.nodeCount <= 10000;
     if (key == "starts")
         return (in >> s.startCount) && s.startCount >= 0 && s.startCount <= 6;
+    if (key == "sides")
+        return (in >> s.sides) && s.sides >= 3 && s.sides <= 64;
+    if (key == "rings")
+        return (in >> s.rings) && s.rings >= 3 && s.rings <= 4096;
+    if (key == "material")
+        return static_cast<bool>(in >> s.material);
     if (key == "checkpoint")
     {
         int32_t k = 0;
@@ -139,6 +145,16 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
     sky.renderType = s.skyRenderType;
     sky.Serialize(out);
 
+    if (!s.trackModel.empty())
+    {
+        // The tube: drawn, and a static triangle mesh for the crafts to fly inside.
+        OvActor track;
+        track.modelName = s.trackModel.c_str();
+        track.name = "Track";
+        track.physicModel.physicsType = OvPhysicModel::kStaticMesh;
+        out.WriteInt32(ActorKind::kPlain);
+        track.Serialize(out);
+    }
     for (int32_t k = 0; k < s.nodeCount; ++k)
     {
         OvPathNode node;
@@ -283,8 +299,9 @@ bool WriteMaps(const fs::path& contentDirectory, const fs::path& outputDirectory
                 continue;
             std::string text, problem;
             MapSource source;
-            if (!ReadText(path, text) || !ParseMapSource(text, source, problem) ||
-                !WriteMapFile(source, outputDirectory / (path.stem().string() + ".map"), problem))
+            const bool parsed = ReadText(path, text) && ParseMapSource(text, source, problem);
+            source.trackModel = TrackModelName(path);
+            if (!parsed || !WriteMapFile(source, outputDirectory / (path.stem().string() + ".map"), problem))
             {
                 log << path.string() << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
                 sound = false;
@@ -294,36 +311,96 @@ bool WriteMaps(const fs::path& contentDirectory, const fs::path& outputDirectory
     return sound && !error;
 }
 
-bool ConvertMapSource(const fs::path& sourcePath, std::vector<uint8_t>& bytes, std::string& error)
+std::string TrackModelName(const fs::path& sourcePath)
+{
+    return "Maps." + sourcePath.parent_path().filename().string() + "." + sourcePath.stem().string();
+}
+
+bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
+{
+    mesh.Clear();
+    const int32_t sides = s.sides;
+    const int32_t rings = s.rings > 0 ? s.rings : 4 * s.nodeCount;
+    const int32_t columns = sides + 1;  // the seam repeats its column for the texture's wrap
+    if (static_cast<int64_t>(rings + 1) * columns > kMeshVertexLimit || 2LL * rings * sides > kMeshFaceLimit)
+        return error = "the tube needs more vertices or faces than one mesh holds; lower \"sides\" or \"rings\"", false;
+    const float circumference = 2.0f * 3.14159265f * s.radius;
+    float travelled = 0.0f;
+    OvVector3 previousCentre = CentreLinePoint(s, 0.0f);
+    for (int32_t i = 0; i <= rings; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(rings);
+        const OvMatrix frame = CentreLineFrame(s, t);
+        travelled += OvDistance(frame.Translation(), previousCentre);
+        previousCentre = frame.Translation();
+        for (int32_t j = 0; j < columns; ++j)
+        {
+            const float angle = 2.0f * 3.14159265f * static_cast<float>(j) / static_cast<float>(sides);
+            const OvVector3 outward = frame.Row(0) * std::cos(angle) + frame.Row(1) * std::sin(angle);
+            const OvVector3 p = frame.Translation() + outward * s.radius;
+            OvMeshVertex v{};
+            v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+            v.normal[0] = -outward.x, v.normal[1] = -outward.y, v.normal[2] = -outward.z;
+            v.uv0[0] = static_cast<float>(j) / static_cast<float>(sides);
+            v.uv0[1] = travelled / circumference;
+            v.uv1[0] = v.uv0[0];
+            v.uv1[1] = t;
+            mesh.vertices.push_back(v);
+        }
+    }
+    for (int32_t i = 0; i < rings; ++i)
+        for (int32_t j = 0; j < sides; ++j)
+        {
+            // Clockwise seen from inside the tube.
+            const auto corner = [&](int32_t ring, int32_t column) { return static_cast<uint16_t>(ring * columns + column); };
+            const uint16_t face[6] = {corner(i, j), corner(i + 1, j), corner(i, j + 1),
+                                      corner(i, j + 1), corner(i + 1, j), corner(i + 1, j + 1)};
+            mesh.indices.insert(mesh.indices.end(), face, face + 6);
+            mesh.faceAttributes.push_back(0);
+            mesh.faceAttributes.push_back(0);
+        }
+    if (!ComputeMeshTangents(mesh.vertices, mesh.indices) || !BuildAttributeTable(mesh))
+        return error = "the tube's faces do not make a mesh", false;
+    for (int32_t preset = 0; preset < kMeshPresetCount; ++preset)
+        mesh.presetNames[preset][0] = s.material.c_str();
+    mesh.bounds = ComputeMeshBounds(mesh.vertices);
+    return true;
+}
+
+bool ConvertTrackMesh(const fs::path& sourcePath, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::string text;
     MapSource source;
+    OvMeshData mesh;
     if (!ReadText(sourcePath, text))
         return error = "cannot be read", false;
-    if (!ParseMapSource(text, source, error))
+    if (!ParseMapSource(text, source, error) || !BuildTubeMesh(source, mesh, error))
         return false;
     const fs::path scratch =
-        fs::temp_directory_path() / ("korv-map-" + std::to_string(::getpid()) + "-" + sourcePath.stem().string() + ".map");
-    if (!WriteMapFile(source, scratch, error))
-        return false;
-    std::string written;
-    const bool read = ReadText(scratch, written);
+        fs::temp_directory_path() / ("korv-tube-" + std::to_string(::getpid()) + "-" + sourcePath.stem().string() + ".mesh");
+    OvFileStream out;
+    if (!out.OpenWrite(scratch.string().c_str()))
+        return error = "cannot write the scratch file " + scratch.string(), false;
+    const bool written = WriteMeshRecord(out, mesh) && out.Flush();
+    out.Close();
+    std::string record;
+    const bool read = written && ReadText(scratch, record);
     std::error_code removeError;
     fs::remove(scratch, removeError);
     if (!read)
-        return error = "cannot read the written map back", false;
-    bytes.assign(written.begin(), written.end());
+        return error = "the tube mesh cannot be written", false;
+    bytes.assign(record.begin(), record.end());
     return true;
 }
 
 #include "tools/ContentBuilder.h"
 
-// Track sources also enter the package archive as map resources; the game itself opens the map
-// files that the build writes beside the executable.
+// In the package archive a track source is its tube's mesh; the map files themselves are written
+// beside the executable by the build, and the game opens them there.
 void RegisterMapConverter(ContentBuilder& builder)
 {
-    builder.Register({"track", ResourceType::Map,
+    builder.Register({"track", ResourceType::Mesh,
                       [](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
-                          return ConvertMapSource(source.path, bytes, error);
+                          return ConvertTrackMesh(source.path, bytes, error);
                       }});
 }

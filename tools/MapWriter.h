@@ -17,11 +17,16 @@
 //   nodes n                     path nodes spread evenly along the centre line
 //   starts n                    start locations just past the first path node, indices 1 to n
 //   checkpoint k                path node k (from 1) is a checkpoint
+//   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
+//   material <name>             the tube wall's material (none: the default material)
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
-// with their up axis as near the world's up as the line allows.
+// with their up axis as near the world's up as the line allows. The tube is the ring profile
+// swept along that line, seen from inside; in the package archive the source becomes the tube's
+// mesh, Maps.<Subfolder>.<Name>, which the map's track actor draws and collides with.
 
 #include "Engine/foundation/OvMath.h"
+#include "Engine/render/OvMeshData.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +52,10 @@ struct MapSource
     int32_t nodeCount = 0;
     int32_t startCount = 0;
     std::vector<int32_t> checkpoints;
+    int32_t sides = 16;
+    int32_t rings = 0;  // 0: four per path node
+    std::string material;
+    std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
 };
 
 // False with `error` naming the line when the text is not a track source.
@@ -58,6 +67,10 @@ OvVector3 CentreLineTangent(const MapSource& source, float t);
 // A node's matrix at t: z along the line, y the world's up made square to it, x to the right.
 OvMatrix CentreLineFrame(const MapSource& source, float t);
 
+// The tube swept along the centre line: normals inward, u around the ring, v along the track in
+// units of the ring's circumference, light-map coordinates (u, lap fraction).
+bool BuildTubeMesh(const MapSource& source, OvMeshData& mesh, std::string& error);
+
 // Writes the map through a temporary file renamed over `path`.
 bool WriteMapFile(const MapSource& source, const std::filesystem::path& path, std::string& error);
 
@@ -66,5 +79,8 @@ bool WriteMapFile(const MapSource& source, const std::filesystem::path& path, st
 bool WriteMaps(const std::filesystem::path& contentDirectory, const std::filesystem::path& outputDirectory,
                std::ostream& log);
 
-// The map bytes of a track source, for the package archive's converter.
-bool ConvertMapSource(const std::filesystem::path& sourcePath, std::vector<uint8_t>& bytes, std::string& error);
+// The tube mesh's record bytes of a track source, for the package archive's converter.
+bool ConvertTrackMesh(const std::filesystem::path& sourcePath, std::vector<uint8_t>& bytes, std::string& error);
+
+// "Maps.<Subfolder>.<Name>" of a source at content/Maps/<Subfolder>/<Name>.track.
+std::string TrackModelName(const std::filesystem::path& sourcePath);

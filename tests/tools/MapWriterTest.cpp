@@ -26,11 +26,13 @@ std::filesystem::path SourceDir()
 // The sample track's source, written as map `name` into the scratch folder.
 MapSource WriteSampleMap(const std::string& name)
 {
-    std::ifstream in(SourceDir() / "content/Maps/Tracks/TestTube.track");
+    const std::filesystem::path path = SourceDir() / "content/Maps/Tracks/TestTube.track";
+    std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     MapSource source;
     std::string error;
     EXPECT_TRUE(ParseMapSource(text, source, error)) << error;
+    source.trackModel = TrackModelName(path);
     EXPECT_TRUE(WriteMapFile(source, std::filesystem::path("Maps") / (name + ".map"), error)) << error;
     return source;
 }
@@ -56,7 +58,7 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     EXPECT_EQ(map.allLights, 1);
     EXPECT_EQ(map.skyBox.modelName, "Maps.Skies.TestTube");
 
-    const int entries = source.nodeCount + source.startCount;
+    const int entries = 1 + source.nodeCount + source.startCount;  // the track, nodes, start locations
     float progress = 0.0f;
     for (int step = 0; step < entries; ++step)
     {
@@ -66,6 +68,12 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     }
     ASSERT_EQ(map.loaded, 1);
     EXPECT_FLOAT_EQ(map.loadProgress, 1.0f);
+
+    OvActor* track = map.FindActorByName("Track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->modelName, "Maps.Tracks.TestTube");
+    EXPECT_EQ(track->physicModel.physicsType, OvPhysicModel::kStaticMesh);
+    EXPECT_EQ(track->staticBody, 1);
 
     // Path nodes 1 to n, each on the centre line facing along it.
     std::map<int32_t, OvPathNode*> nodes;
@@ -169,4 +177,74 @@ TEST_F(MapWriterTest, ParticipantsStartAtTheIndexOfTheirTeamElseTheLastFree)
     EXPECT_EQ(firstIndex, 3);
     EXPECT_EQ(lastFreeAfterFirst->occupant, second);
     SetTuberMaker(previous);
+}
+
+TEST_F(MapWriterTest, TubeIsTheRingSweptAlongTheCentreLineSeenFromInside)
+{
+    const MapSource source = WriteSampleMap("TestTube");
+    OvMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(BuildTubeMesh(source, mesh, error)) << error;
+    const uint32_t rings = static_cast<uint32_t>(4 * source.nodeCount);
+    EXPECT_EQ(mesh.FaceCount(), 2u * rings * static_cast<uint32_t>(source.sides));
+    EXPECT_TRUE(MeshDataIsConsistent(mesh));
+    EXPECT_EQ(mesh.subsetCount, 1);
+
+    // Every face lies on the wall, its normal and winding facing the centre line.
+    for (uint32_t face = 0; face < mesh.FaceCount(); face += 7)
+    {
+        const OvMeshVertex* v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = &mesh.vertices[mesh.indices[3 * face + static_cast<uint32_t>(k)]];
+        const auto position = [](const OvMeshVertex* vertex) {
+            return OvVector3(vertex->position[0], vertex->position[1], vertex->position[2]);
+        };
+        const OvVector3 p0 = position(v[0]);
+        const OvVector3 normal(v[0]->normal[0], v[0]->normal[1], v[0]->normal[2]);
+        EXPECT_NEAR(OvLength(normal), 1.0f, 1e-4f);
+        const OvVector3 inward = OvCross(position(v[1]) - p0, position(v[2]) - p0);
+        EXPECT_GT(OvDot(inward, normal), 0.0f) << "face " << face << " is wound to face outwards";
+        // The centre line lies one radius along the normal.
+        const OvVector3 centre = p0 + normal * source.radius;
+        float nearest = 1e9f;
+        for (int i = 0; i < 400; ++i)
+            nearest = std::min(nearest, OvDistance(centre, CentreLinePoint(source, static_cast<float>(i) / 400.0f)));
+        EXPECT_LT(nearest, 2.0f) << "face " << face;
+    }
+
+    // The record the archive holds reads back as the same mesh.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ConvertTrackMesh(SourceDir() / "content/Maps/Tracks/TestTube.track", bytes, error)) << error;
+    RecordBytes record;
+    record.bytes = bytes;
+    ScratchFile file;
+    OvFileStream stream;
+    ASSERT_TRUE(file.OpenWith(stream, record));
+    OvMeshData read;
+    ASSERT_TRUE(ReadMeshRecord(stream, "tube", read));
+    EXPECT_EQ(read.VertexCount(), mesh.VertexCount());
+    EXPECT_EQ(read.FaceCount(), mesh.FaceCount());
+}
+
+TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"point 1 0 0\npoint 0 1 0\nnodes 4\n", "three points"},
+        {"point 1 0 0\npoint 0 1 0\npoint 0 0 1\n", "two path nodes"},
+        {"point 1 0 0\nradius -2\n", "line 2"},
+        {"wobble 3\n", "line 1"},
+        {"point 0 0 0\npoint 10 0 0\npoint 10 0 10\nnodes 3\n", "origin"},
+    };
+    for (const Case& c : cases)
+    {
+        MapSource source;
+        std::string error;
+        EXPECT_FALSE(ParseMapSource(c.text, source, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
