@@ -103,6 +103,12 @@ bool CMap::SaveHeader(const OvString& path)
     return OvMapLoading::SaveHeader(*this, path);
 }
 
+bool CGameMap::BeginLoad(const OvString& mapName)
+{
+    lightKindSwitch = *OvConfig::GetBool("debug.Render.EnablePerPixelLightsFromMap", false) ? 0 : 1;
+    return CMap::BeginLoad(mapName);
+}
+
 void CGameMap::OnActorLoaded(OvActor* actor)
 {
     if (!gRaceSetup.dynamics && actor->kind >= ActorKind::kPlain && actor->IsDynamicBody())

@@ -44,6 +44,9 @@ public:
 class CGameMap : public CMap
 {
 public:
+    // Unless "debug.Render.EnablePerPixelLightsFromMap" is on, every light of the map gets the
+    // light kind of the shipped configuration.
+    bool BeginLoad(const OvString& mapName);
     // Without dynamic objects in the race, plain and game actors with dynamic bodies are
     // discarded; otherwise the world's rule applies.
     void OnActorLoaded(OvActor* actor) override;

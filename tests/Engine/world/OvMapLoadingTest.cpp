@@ -278,3 +278,47 @@ TEST(OvMapLoadingTest, DebugSwitchesTurnBodiesOff)
     }
     setSwitches(false, false);
 }
+
+TEST(OvSkyBoxTest, RecordVersionsAndModel)
+{
+    struct Case
+    {
+        RecordBytes record;
+        const char* name;
+        int32_t renderType;
+        size_t unread;  // bytes of the tail the record leaves
+    };
+    const Case cases[] = {
+        {RecordBytes().I32(1).Str("Sky.One"), "Sky.One", OvSkyBox::kRenderMesh, 0},
+        {RecordBytes().I32(2).Str("Sky.Two").I32(1), "Sky.Two", OvSkyBox::kRenderCube, 0},
+        {RecordBytes().I32(3).Str("Sky.Three"), "", OvSkyBox::kRenderMesh, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScratchFile file;
+        OvFileStream stream;
+        ASSERT_TRUE(file.OpenWith(stream, c.record));
+        OvSkyBox sky;
+        EXPECT_TRUE(sky.Deserialize(stream));
+        EXPECT_EQ(sky.modelName, c.name);
+        EXPECT_EQ(sky.renderType, c.renderType);
+        EXPECT_EQ(stream.Remaining(), static_cast<int64_t>(c.unread));
+    }
+    ScratchFile file;
+    OvFileStream cut;
+    ASSERT_TRUE(file.OpenWith(cut, RecordBytes().I32(2).Str("Sky.Two")));
+    OvSkyBox sky;
+    EXPECT_FALSE(sky.Deserialize(cut));
+
+    // The model comes from the renderer; a missing one leaves no sky.
+    FakeWorldHost host;
+    host.available = {"Sky.Two"};
+    sky.modelName = "Sky.Two";
+    sky.Load();
+    ASSERT_NE(sky.model, nullptr);
+    EXPECT_EQ(sky.model->GetResourceName(), "Sky.Two");
+    sky.modelName = "Sky.Missing";
+    sky.Load();
+    EXPECT_EQ(sky.model, nullptr);
+}

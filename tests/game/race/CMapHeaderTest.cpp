@@ -1,5 +1,6 @@
 // The map header record at every version, the per-map settings and the map name helpers.
 
+#include "Engine/render/OvRenderDevice.h"
 #include "game/race/CMap.h"
 #include "game/race/CStartLocation.h"
 #include "game/race/MapNames.h"
@@ -260,4 +261,21 @@ TEST(MapNamesTest, LapTimesKeepTargetsOfEmptyOrUnreadableFields)
     const float expected[5] = {70.0f, 59.0f, 58.0f, 0.25f, 0.4f};
     for (int i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(targets[i], expected[i]) << i;
+}
+
+TEST_F(MapHeaderTest, ApplyHandsLightAndFogToTheRenderDevice)
+{
+    CMap map;
+    map.header.ambientColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    map.header.fogOn = 1;
+    map.header.fogStart = 50.0f, map.header.fogEnd = 900.0f, map.header.fogMinimum = 0.2f, map.header.fogMaximum = 0.8f;
+    map.header.fogColor = {0.5f, 0.6f, 0.7f, 1.0f};
+    map.header.Apply();
+    EXPECT_FLOAT_EQ(gRenderDevice.ambientColor[1], 0.2f);
+    EXPECT_EQ(gRenderDevice.fogEnabled, 1);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogStart, 50.0f);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogEnd, 900.0f);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogMin, 0.2f);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogMax, 0.8f);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogColor[2], 0.7f);
 }

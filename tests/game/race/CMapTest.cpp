@@ -61,6 +61,7 @@ TEST_F(MapTest, DynamicActorsStayOnlyWhenTheRaceHasDynamics)
         gRaceSetup.dynamics = dynamics ? 1 : 0;
         CGameMap race;
         ASSERT_TRUE(race.BeginLoad("dynamics"));
+        EXPECT_EQ(race.lightKindSwitch, 1);
         LoadAll(race);
         EXPECT_EQ(race.AllActors().Count(), dynamics ? 2 : 1);
         // Only the race map drops them.
@@ -72,3 +73,56 @@ TEST_F(MapTest, DynamicActorsStayOnlyWhenTheRaceHasDynamics)
     gRaceSetup.dynamics = 0;
 }
 
+
+TEST_F(MapTest, WeaponPickupsLeaveTheMapAndThePathNodesWithoutWeapons)
+{
+    // Pickups stand in as plain actors of the pickup kinds until the pickup classes exist.
+    for (const bool weapons : {true, false})
+    {
+        SCOPED_TRACE(weapons ? "weapons on" : "weapons off");
+        gRaceSetup.weapons = weapons ? 1 : 0;
+        CGameMap map;
+        auto* node = new OvPathNode;
+        node->SetPosition(5.0f, 0.0f, 0.0f);
+        map.AddActor(node);
+        const int32_t kinds[] = {10003, 10026, 10029, 10027};
+        for (int32_t kind : kinds)
+        {
+            auto* pickup = new OvActor;
+            pickup->kind = kind;
+            map.AddActor(pickup);
+            map.pickups.PushBack(pickup);
+            node->pickups.PushBack(pickup);
+        }
+        CPickupFactory::RemoveWeaponPickups(map);
+        const int32_t left = weapons ? 4 : 2;
+        EXPECT_EQ(map.pickups.Count(), left);
+        EXPECT_EQ(node->pickups.Count(), left);
+        EXPECT_EQ(map.AllActors().Count(), 1 + left);
+        for (OvActor* pickup : map.pickups)
+            EXPECT_TRUE(weapons || CPickupFactory::IsCoin(pickup->kind)) << pickup->kind;
+    }
+    gRaceSetup.weapons = 0;
+}
+
+TEST(PickupFactoryTest, KindsAndTheirClasses)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool weapon, coin, ability;
+    };
+    const Case cases[] = {{10002, false, false, false}, {10003, true, false, false}, {10011, true, false, false},
+                          {10012, false, false, false}, {10013, true, false, false}, {10015, false, false, false},
+                          {10016, true, false, false},  {10022, true, false, false}, {10023, false, false, false},
+                          {10025, true, false, false},  {10026, false, true, false}, {10028, false, true, false},
+                          {10029, false, false, true},  {10032, false, false, true}, {10033, true, false, false},
+                          {10034, false, false, false}, {6, false, false, false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CPickupFactory::IsWeaponOrMine(c.kind), c.weapon) << c.kind;
+        EXPECT_EQ(CPickupFactory::IsCoin(c.kind), c.coin) << c.kind;
+        EXPECT_EQ(CPickupFactory::IsAbility(c.kind), c.ability) << c.kind;
+        EXPECT_EQ(CPickupFactory::IsPickup(c.kind), c.weapon || c.coin || c.ability) << c.kind;
+    }
+}
