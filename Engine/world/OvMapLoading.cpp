@@ -177,8 +177,10 @@ bool OvMapLoading::LoadHeader(OvWorld& world, const OvString& mapName)
     if (mapName.IsEmpty())
         return false;
     OvFileStream stream;
-    if (stream.OpenRead(MapPath(mapName)))
-        stream.ReadInt32();
+    // A file without a head (version 0) is read as one without a header, rather than its first
+    // actor record as one.
+    if (stream.OpenRead(MapPath(mapName)) && stream.ReadInt32() < 1)
+        stream.Close();
     world.OnLoadHeader(stream, mapName);
     stream.Close();
     return true;

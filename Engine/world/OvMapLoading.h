@@ -35,8 +35,8 @@ public:
     // Reads one actor entry. True while the load goes on and once the map is loaded; false when
     // no load is under way.
     static bool LoadStep(OvWorld& world);
-    // Hands the map's header to the world; a missing file still reaches the world, whose header
-    // then reads nothing. False only for an empty name.
+    // Hands the map's header to the world; a missing file, or one of version 0, still reaches the
+    // world, with a closed stream to read nothing from. False only for an empty name.
     static bool LoadHeader(OvWorld& world, const OvString& mapName);
     // Writes a header-only map file through a temporary file renamed over `path`. False for an
     // empty path or a file that cannot be written.

@@ -157,6 +157,15 @@ TEST(OvMapLoadingTest, MissingFileLeavesTheWorldIdle)
     EXPECT_EQ(world.headers, 1);
     EXPECT_EQ(world.headerValue, -1);
     EXPECT_FALSE(OvMapLoading::LoadHeader(world, ""));
+
+    // A file without a head offers no header either.
+    maps.WriteMap("bare", RecordBytes().I32(0).Append(PlainEntry(1.0f)));
+    EXPECT_TRUE(OvMapLoading::LoadHeader(world, "bare"));
+    EXPECT_EQ(world.headers, 2);
+    EXPECT_EQ(world.headerValue, -1);
+    maps.WriteMap("headed", Head());
+    EXPECT_TRUE(OvMapLoading::LoadHeader(world, "headed"));
+    EXPECT_EQ(world.headerValue, 77);
 }
 
 TEST(OvMapLoadingTest, BeginLoadAgainDropsTheLoadUnderWay)
