@@ -87,13 +87,21 @@ CTuber::~CTuber()
     services.EndAbilities(*this, false);
     if (!OvWorld::s_ShuttingDown)
     {
-        for (OvActor* child : children)
+        for (const Child& child : children)
         {
-            child->Detach();
-            child->Kill();
+            if (!world)
+            {
+                delete child.actor;  // made outside any world: nobody else holds it
+                continue;
+            }
+            OvActor* found = nullptr;
+            if (!world->AllActors().Find(child.key, found) || found != child.actor)
+                continue;  // gone already
+            child.actor->Detach();
+            child.actor->Kill();
         }
     }
-    children.Clear();
+    children.clear();
     touchedObjects.Clear();
 }
 
@@ -231,9 +239,7 @@ void CTuber::CreateTrigger()
     trigger->physicModel.gravity = 0;
     // The sphere follows the craft by its pose; it is never pushed by what it overlaps.
     trigger->physicModel.startAsleep = 1;
-    children.PushBack(trigger);
-    if (world)
-        world->AddActor(trigger);
+    AddChild(trigger, false);
     if (trigger->physicHandle)
     {
         trigger->physicHandle->SetKinematic(true);
@@ -242,12 +248,13 @@ void CTuber::CreateTrigger()
     }
 }
 
-void CTuber::AddChild(OvActor* child)
+void CTuber::AddChild(OvActor* child, bool attach)
 {
-    child->SetParent(this);
-    children.PushBack(child);
+    if (attach)
+        child->SetParent(this);
     if (world)
         world->AddActor(child);
+    children.push_back({child, child->keyName});
 }
 
 void CTuber::Update()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Engine/foundation/OvList.h"
 #include "Engine/world/OvActor.h"
@@ -179,11 +180,17 @@ public:
     float teleportTrailTimer = -1.0f;
     OvVector3 spawnPosition;
     CTrigger* trigger = nullptr;
-    // Every child attached to the craft; the trigger is one of them.
-    OvList<OvActor*> children;
+    // Every child made by the craft (the trigger is one), with the key it got in the world: a
+    // child another system deleted first is no longer found under it.
+    struct Child
+    {
+        OvActor* actor;
+        OvString key;
+    };
+    std::vector<Child> children;
 
-    // Adds a child attached to the craft and to its world.
-    void AddChild(OvActor* child);
+    // Adds a child attached to the craft (unless it follows the craft by itself) and to its world.
+    void AddChild(OvActor* child, bool attach = true);
 
 private:
     void MeasureSpeed();

@@ -5,6 +5,7 @@
 // at its mouth, a ship of known handling and services that count what the craft asks of them.
 
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceSetup.h"
@@ -79,6 +80,15 @@ private:
     OvPhysicsMeshData mesh;
 };
 
+// The one ship "Hawk": top speed 45, acceleration 30, 700 HP, turbo 15.
+inline void LoadTestShip()
+{
+    const char* text = "[List]\nNames=Hawk\n[Common]\nSpeed1=45\nSpeed10=45\nAcceleration1=30\nAcceleration10=30\n"
+                       "HP1=700\nHP10=700\nTurboAmount1=15\nTurboAmount10=15\n[Hawk]\nUnlockID=0\n";
+    OvConfig::LoadText(OvString("tubers"), text, static_cast<int32_t>(std::strlen(text)));
+    gShipCatalogue.Load();
+}
+
 class TuberWorldFixture : public ConfigFixture
 {
 protected:
@@ -91,10 +101,7 @@ protected:
     void SetUp() override
     {
         ConfigFixture::SetUp();
-        LoadIni("tubers",
-                "[List]\nNames=Hawk\n[Common]\nSpeed1=45\nSpeed10=45\nAcceleration1=30\nAcceleration10=30\n"
-                "HP1=700\nHP10=700\nTurboAmount1=15\nTurboAmount10=15\n[Hawk]\nUnlockID=0\n");
-        gShipCatalogue.Load();
+        LoadTestShip();
         previousServices = SetTuberServices(&services);
         services.raceState = RaceState::kRacing;
         OvTimer::Get().frameTimeF = kFrame;
