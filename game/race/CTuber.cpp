@@ -222,7 +222,7 @@ void CTuber::CreateBody()
     const OvVector3 half(collision.size[0] * 0.5f, collision.size[1] * 0.5f, collision.size[2] * 0.5f);
     physicHandle->EnableCCDSkeletons(-half, half, 0.0f);
     physicHandle->SetCCDMotionThreshold(20.0f);
-    SyncPhysics(false);
+    // No sync here: the body stays asleep until the first velocity reaches it.
 }
 
 void CTuber::CreateTrigger()

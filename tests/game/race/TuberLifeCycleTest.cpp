@@ -215,3 +215,39 @@ TEST_F(TuberLifeCycleTest, AChildDeletedBeforeTheCraftIsLeftAlone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TuberLifeCycleTest, ResetStateGivesBackTheShipsLoadoutAndACleanState)
+{
+    CTuber* craft = SpawnPlayer();
+    ASSERT_NE(craft, nullptr);
+    CInputMessage::Global().moveForward = 1;
+    Frames(1.0f);
+    craft->health = 12.0f;
+    craft->hyperBrakeEnergy = 70.0f;
+    craft->hyperBrakeBoost = 1;
+    craft->hyperBrakeRearm = 0;
+    craft->tuberDead = 1;
+    craft->respawnTimer = 1.5f;
+    craft->slotTimer[1] = 0.2f;
+    craft->visibilityAlpha = 0.3f;
+    craft->killStreak = 4;
+    craft->maximumSpeed = 99.0f;  // an AI's over-speed
+
+    craft->ResetState();
+    EXPECT_FLOAT_EQ(craft->health, 700.0f);
+    EXPECT_FLOAT_EQ(craft->speed, 0.0f);
+    EXPECT_FLOAT_EQ(craft->hyperBrakeEnergy, 0.0f);
+    EXPECT_EQ(craft->hyperBrakeBoost, 0);
+    EXPECT_EQ(craft->hyperBrakeRearm, 1);
+    EXPECT_EQ(craft->tuberDead, 0);
+    EXPECT_FLOAT_EQ(craft->respawnTimer, 0.0f);
+    EXPECT_FLOAT_EQ(craft->slotTimer[1], 1000.0f);
+    EXPECT_FLOAT_EQ(craft->visibilityAlpha, 1.0f);
+    EXPECT_EQ(craft->killStreak, 0);
+    EXPECT_FLOAT_EQ(craft->maximumSpeed, kTopSpeed);
+    EXPECT_FLOAT_EQ(OvLength(craft->desiredVelocity), 0.0f);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Crafts flown through a tube section by scripted control records, with physics and no window.
 
+#include "platform/physics/Physics.h"
 #include "tests/game/race/TuberTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,16 @@ TEST_F(TuberMovementTest, ABodyCreatedAsleepAcceleratesToItsTopSpeedAlongTheTube
     ASSERT_NE(craft, nullptr);
     ASSERT_NE(craft->physicHandle, nullptr);
     EXPECT_EQ(craft->physicModel.startAsleep, 1);
+    platform::physics::Scene* scene = OvPhysics::GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsSleeping(craft->physicHandle->body));
     EXPECT_FLOAT_EQ(craft->maximumSpeed, kTopSpeed);
 
     CInputMessage::Global().moveForward = 1;
+    Frame();
+    EXPECT_FALSE(scene->IsSleeping(craft->physicHandle->body));
     float previous = 0.0f;
-    for (int frame = 1; frame <= 180; ++frame)
+    for (int frame = 2; frame <= 180; ++frame)
     {
         Frame();
         ASSERT_LE(craft->speed, kTopSpeed + 1e-3f) << "frame " << frame;
