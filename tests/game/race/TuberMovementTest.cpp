@@ -156,3 +156,59 @@ TEST_F(TuberMovementTest, OutsideRacingTheCraftOnlyCoastsAndAnAICraftWithoutAgen
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TuberMovementTest, ATeleportedCraftLeavesAlongItsNewHeadingAndHoldsItsMines)
+{
+    CTuber* craft = SpawnPlayer();
+    ASSERT_NE(craft, nullptr);
+    craft->speed = 30.0f;
+    OvMatrix turned = OvMatrix::Identity();
+    turned.SetRow(0, {0.0f, 0.0f, -1.0f});
+    turned.SetRow(2, {1.0f, 0.0f, 0.0f});
+    craft->SetRotation(turned);
+    craft->OnTeleported();
+    EXPECT_NEAR(OvDistance(craft->desiredVelocity, OvVector3(30.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(OvDistance(craft->linearVelocity, OvVector3(30.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+    EXPECT_EQ(craft->minesDisabled, 1);
+    EXPECT_FLOAT_EQ(craft->minesDisabledTimer, 0.8f);
+    EXPECT_FLOAT_EQ(craft->teleportTrailTimer, 0.0f);
+}
+
+TEST_F(TuberMovementTest, RammingPushesTouchedObjectsOnlyAtSpeed)
+{
+    CTuber* craft = SpawnPlayer();
+    ASSERT_NE(craft, nullptr);
+    auto* crate = new OvActor;
+    crate->modelFlag = 0;
+    crate->physicModel.physicsType = OvPhysicModel::kDynamicSphere;
+    crate->radiusOverride = 1.0f;
+    crate->SetPosition(0.0f, 0.0f, 10.0f);
+    map->AddActor(crate);
+    ASSERT_NE(crate->physicHandle, nullptr);
+
+    struct Case
+    {
+        float speed;
+        OvActor* touched;
+        float expectedPushZ;  // towards the craft, which sits behind the crate
+    };
+    const Case cases[] = {
+        {0.4f * craft->turboMaximumSpeed, crate, 0.0f},
+        {0.5f * craft->turboMaximumSpeed, crate, -20.0f},
+        {craft->turboMaximumSpeed, craft, 0.0f},  // crafts are never pushed this way
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        crate->SetLinearVelocity(0.0f, 0.0f, 0.0f);
+        craft->speed = c.speed;
+        craft->AddTouchedObject(c.touched);
+        craft->Update();
+        EXPECT_TRUE(craft->touchedObjects.IsEmpty());
+        EXPECT_NEAR(crate->linearVelocity.z, c.expectedPushZ, 1e-3f);
+    }
+}
+
+}  // namespace
