@@ -251,3 +251,15 @@ TEST_F(TuberLifeCycleTest, ResetStateGivesBackTheShipsLoadoutAndACleanState)
 }
 
 }  // namespace
+
+TEST(TriggerTest, KillingATriggerLetsGoOfItsOwner)
+{
+    OvActor owner;
+    auto* trigger = new CTrigger;
+    EXPECT_EQ(trigger->kind, ActorKind::kTrigger);
+    trigger->owner = &owner;
+    trigger->Kill();
+    EXPECT_EQ(trigger->owner, nullptr);
+    EXPECT_EQ(trigger->dead, 1);
+    delete trigger;  // pooled: its block goes back to the pool
+}
