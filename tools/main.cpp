@@ -3,6 +3,7 @@
 
 #include "tools/ContentBuilder.h"
 #include "tools/SampleMovies.h"
+#include "tools/MapWriter.h"
 
 #include <cstring>
 #include <iostream>
@@ -14,7 +15,8 @@ int Usage()
     std::cerr << "usage: korvathane-content build <content folder> <archive>\n"
                  "       korvathane-content list <archive>\n"
                  "       korvathane-content unpack <archive> <folder>\n"
-                 "       korvathane-content movies <folder>\n";
+                 "       korvathane-content movies <folder>\n"
+                 "       korvathane-content maps <content folder> <maps folder>\n";
     return 2;
 }
 
@@ -32,5 +34,7 @@ int main(int argc, char** argv)
         return UnpackArchive(argv[2], argv[3], std::cerr) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "movies") == 0)
         return WriteSampleMovies(argv[2], std::cerr) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "maps") == 0)
+        return WriteMaps(argv[2], argv[3], std::cerr) ? 0 : 1;
     return Usage();
 }

@@ -1,15 +1,205 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// The racing craft. For now it holds only the race progress that the race set-up and the lap
-// records read; its body, handling, weapons and looks join it with the craft's own code.
-class CTuber
+#include "Engine/foundation/OvList.h"
+#include "Engine/world/OvActor.h"
+#include "game/race/CInputMessage.h"
+
+class CRaceParticipant;
+class CTrigger;
+class ShipDescription;
+
+// The racing craft: one per active participant, human or AI, living in the race world from the
+// race start until the world goes. Its speed is a scalar along its forward axis that the craft
+// integrates itself from its control record; the body only receives a velocity and an angular
+// velocity each frame, and the speed is measured back from it, so collisions slow the craft.
+class CTuber : public OvActor
 {
 public:
-    int32_t completedLaps = 0;
-    float lastLapTime = 0.0f;
+    // Strafe states.
+    static constexpr int32_t kStrafeIdle = 0, kStrafeDashing = 1, kStrafeCooling = 2;
+    // The body's collision group.
+    static constexpr uint16_t kCollisionGroup = 5;
+
+    // A craft for the participant (linked both ways), its ship found by the participant's ship
+    // name. Without a participant (a bare record for the race's bookkeeping) it has the default
+    // ship and drives nowhere.
+    explicit CTuber(CRaceParticipant* participant = nullptr);
+    // Clears the participant's link; outside world teardown the children are detached from the
+    // craft where they stand and killed.
+    ~CTuber() override;
+
+    void OnTeleported() override;
+    void Control() override;
+    void Update() override;
+    // The body and the children, the first time only.
+    void Initialize() override;
+
+    // The ship's loadout and a clean state (race start and respawn).
+    void ResetState();
+    // The seven handling values from the ship.
+    void ApplyHandling();
+    // Turns the craft's own control record into speed, desired velocity and angular velocity.
+    void Move();
+    void SetVelocityAlong(const OvVector3& velocity);
+    void SetAngularTarget(const OvVector3& angular);
+    void SetVelocityFactor(float factor) { velocityFactor = factor; }
+    void AddTouchedObject(OvActor* actor) { touchedObjects.PushBack(actor); }
+    void UpdateStrafe();
+    void ReleaseIncomingLocks();
+    // The player's craft: the only one of the set-up's active participants with the flag.
+    void SetLocalPlayer();
+
+    bool IsSameTeam(const CTuber& other) const;
+    bool IsEnemy(const CTuber* other) const;
+    bool IsTargetable() const { return !tuberDead && !finished && !invulnerable; }
+    bool IsFirstPersonView() const;
+    bool IsAlive() const { return tuberDead == 0; }
+
+    // The craft's axes: rows of its world matrix.
+    OvVector3 RightAxis() const { return GetWorldMatrix().Row(0); }
+    OvVector3 UpAxis() const { return GetWorldMatrix().Row(1); }
+    OvVector3 ForwardAxis() const { return GetWorldMatrix().Row(2); }
+
+    // Reads the light and collision keys; the first craft constructed does it.
+    static void LoadLightSettings();
+    // A maker for the map's participant spawn.
+    static OvActor* Make(CRaceParticipant& participant);
+
+    // Links and identity.
+    CRaceParticipant* participant = nullptr;
+    const ShipDescription* ship = nullptr;
+    uint8_t localPlayer = 0;
+    CInputMessage input;
+    uint8_t initialised = 0;
+    float cameraFieldOfView = 0.0f;
+    float speedRatio = 0.0f;
+
+    // Handling.
+    float maximumSpeed = 0.0f;
+    float acceleration = 0.0f;
+    float deceleration = 0.0f;
+    float manoeuvrability = 0.0f;
+    float pitchManoeuvrability = 0.0f;
+    float turboMaximumSpeed = 0.0f;
+    float turboAcceleration = 0.0f;
+    float speedCap = 0.0f;  // 0: none
+    float velocityFactor = 1.0f;
+    float lastVelocityFactor = 1.0f;
+
+    // Motion.
+    float speed = 0.0f;
+    float previousSpeed = 0.0f;
+    OvVector3 desiredVelocity;
+    OvVector3 desiredAngularVelocity;
+    uint8_t turboActive = 0;
+    float turboIntensity = 0.0f;
+    float hyperBrakeEnergy = 0.0f;
+    uint8_t hyperBrakeBoost = 0;
+    uint8_t hyperBrakeRearm = 1;
+    int32_t strafeState = kStrafeIdle;
+    float strafeElapsed = 0.0f;
+    float strafeCooldown = 0.0f;
+    uint8_t strafeRight = 0;
+    OvList<OvActor*> touchedObjects;
+    float collisionSoundTimer = 1000.0f;  // time since the last craft collision
+
+    // Energy and health.
+    float turboEnergy = 0.0f;
     float turboMaximum = 0.0f;      // starts at the ship's turbo amount
     float turboUsedThisLap = 0.0f;  // turbo spent since the lap began
+    float health = 0.0f;
+    float maximumHealth = 0.0f;
+    uint8_t infiniteTurbo = 0;
+    uint8_t healing = 0;
+
+    // Weapons: slot 0 primary, slot 1 mines.
+    int32_t shipWeaponId[2] = {0, 0};
+    int32_t shipAmmo[2] = {0, 0};
+    int32_t pickedWeaponId[2] = {0, 0};
+    int32_t pickedAmmo[2] = {0, 0};
+    float slotTimer[2] = {1000.0f, 1000.0f};
+    int32_t readyWeaponId[2] = {0, 0};
+    int32_t fireRequest = 0;  // 1 primary, 2 mine
+    uint8_t unlimitedAmmo = 0;
+    uint8_t weaponsDisabled = 0;
+    uint8_t minesDisabled = 0;
+    float empDisableTimer = -1.0f;
+    float slowingRocketDisableTimer = -1.0f;
+    float minesDisabledTimer = 0.0f;
+    OvMatrix frontMuzzle;
+    OvMatrix backMuzzle;
+    int32_t swarmerVolley = 0;
+    float swarmerTimer = 0.0f;
+    float cycleTimer = 0.0f;  // wraps every second
+
+    // Lock-on.
+    float lockTime = 0.0f;
+    float lockDuration = 0.0f;
+    float lockProgress = 0.0f;
+    CTuber* lockTarget = nullptr;
+    int32_t lockWeaponId = 0;
+    uint8_t lockedBySomeone = 0;
+
+    // Damage and scoring.
+    uint8_t invulnerable = 0;
+    float damageMultiplier = 1.0f;
+    CTuber* lastAttacker = nullptr;
+    int32_t causeWeaponId = 0;
+    CTuber* lastVictim = nullptr;
+    float damageFlashTimer = 0.0f;
+    uint8_t tuberDead = 0;
+    float respawnTimer = 0.0f;
+    float lastKillTime = -1.0f;
+    int32_t killStreak = 0;
+
+    // Abilities.
+    uint8_t invisible = 0;
+    float visibilityAlpha = 1.0f;
+    uint8_t vaskEngine = 0;
+    int32_t coinScore = 0;
+    int32_t turboBonus = 0;
+    int32_t coinStreaks[3] = {0, 0, 0};
+
+    // Race progress.
+    int32_t completedLaps = 0;
+    int32_t pathLaps = 0;
+    float lapFraction = 0.0f;
+    float raceProgress = 0.0f;
+    float lapStartTime = 0.0f;
+    float lastLapTime = 0.0f;
+    float currentLapTime = 0.0f;
+    float gapBehind = 1000.0f;
     uint8_t finished = 0;
+
+    // Looks.
+    float currentScale = 1.0f;
+    OvVector3 lightOffset{0.0f, 3.0f, -3.0f};
+    float teleportTrailTimer = -1.0f;
+    OvVector3 spawnPosition;
+    CTrigger* trigger = nullptr;
+    // Every child made by the craft (the trigger is one), with the key it got in the world: a
+    // child another system deleted first is no longer found under it.
+    struct Child
+    {
+        OvActor* actor;
+        OvString key;
+    };
+    std::vector<Child> children;
+
+    // Adds a child attached to the craft (unless it follows the craft by itself) and to its world.
+    void AddChild(OvActor* child, bool attach = true);
+
+private:
+    void MeasureSpeed();
+    void UpdateHyperBrake();
+    void Accelerate(float frameTime);
+    void Brake(float frameTime);
+    void Steer(float frameTime);
+    void IdleHover();
+    void RammingPush();
+    void CreateBody();
+    void CreateTrigger();
 };

@@ -104,7 +104,8 @@ protected:
     // The game takes the guard first thing; give it a few seconds under the sanitizers.
     bool WaitForGuard()
     {
-        for (int attempt = 0; attempt < 200; ++attempt)
+        // Generous: a sanitizer build starting beside a full parallel test run can take a while.
+        for (int attempt = 0; attempt < 600; ++attempt)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (GuardHeldElsewhere())

@@ -1,0 +1,41 @@
+#include "game/race/CTuberServices.h"
+
+#include "Engine/world/OvActor.h"
+#include "Engine/world/physics/OvPhysicHandle.h"
+
+namespace {
+
+CTuberServices& StandIn()
+{
+    static CTuberServices standIn;
+    return standIn;
+}
+
+CTuberServices*& Installed()
+{
+    static CTuberServices* installed = nullptr;
+    return installed;
+}
+
+}  // namespace
+
+CTuberServices& GetTuberServices()
+{
+    CTuberServices* installed = Installed();
+    return installed ? *installed : StandIn();
+}
+
+CTuberServices* SetTuberServices(CTuberServices* services)
+{
+    CTuberServices* previous = Installed();
+    Installed() = services;
+    return previous;
+}
+
+bool CTuberServices::IsPushable(OvActor& actor)
+{
+    const int32_t kind = actor.kind;
+    if (!actor.physicHandle || !actor.physicHandle->IsCollisionEnabled())
+        return false;
+    return kind != 4 && kind != ActorKind::kStartLocation && kind != 9 && kind != ActorKind::kTrigger && kind < 10001;
+}
