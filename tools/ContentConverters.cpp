@@ -6,6 +6,7 @@ void RegisterShaderConverter(ContentBuilder& builder);
 void RegisterTextureConverter(ContentBuilder& builder);
 void RegisterAnimodelConverter(ContentBuilder& builder);
 void RegisterMeshMaterialConverters(ContentBuilder& builder);
+void RegisterMapConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -17,4 +18,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterTextureConverter(builder);
     RegisterAnimodelConverter(builder);
     RegisterMeshMaterialConverters(builder);
+    RegisterMapConverter(builder);
 }

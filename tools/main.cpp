@@ -2,6 +2,7 @@
 // archive holds as the game sees it.
 
 #include "tools/ContentBuilder.h"
+#include "tools/MapWriter.h"
 
 #include <cstring>
 #include <iostream>
@@ -12,7 +13,8 @@ int Usage()
 {
     std::cerr << "usage: korvathane-content build <content folder> <archive>\n"
                  "       korvathane-content list <archive>\n"
-                 "       korvathane-content unpack <archive> <folder>\n";
+                 "       korvathane-content unpack <archive> <folder>\n"
+                 "       korvathane-content maps <content folder> <maps folder>\n";
     return 2;
 }
 
@@ -28,5 +30,7 @@ int main(int argc, char** argv)
         return ListArchive(argv[2], std::cout, std::cerr) ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "unpack") == 0)
         return UnpackArchive(argv[2], argv[3], std::cerr) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "maps") == 0)
+        return WriteMaps(argv[2], argv[3], std::cerr) ? 0 : 1;
     return Usage();
 }

@@ -1,0 +1,250 @@
+// The map writer's sample track, loaded step by step into a race map, and participants placed
+// at its start locations.
+
+#include "Engine/world/OvPathNode.h"
+#include "game/race/CMap.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CStartLocation.h"
+#include "tests/game/race/MapTestSupport.h"
+#include "tools/MapWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+using MapWriterTest = MapFolderFixture;
+
+std::filesystem::path SourceDir()
+{
+    const char* dir = std::getenv("KORV_SOURCE_DIR");
+    return dir ? dir : KORV_BUILD_SOURCE_DIR;
+}
+
+// The sample track's source, written as map `name` into the scratch folder.
+MapSource WriteSampleMap(const std::string& name)
+{
+    const std::filesystem::path path = SourceDir() / "content/Maps/Tracks/TestTube.track";
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MapSource source;
+    std::string error;
+    EXPECT_TRUE(ParseMapSource(text, source, error)) << error;
+    source.trackModel = TrackModelName(path);
+    EXPECT_TRUE(WriteMapFile(source, std::filesystem::path("Maps") / (name + ".map"), error)) << error;
+    return source;
+}
+
+std::map<int32_t, OvActor*> ById(const CMap& map)
+{
+    std::map<int32_t, OvActor*> actors;
+    for (const auto& entry : map.AllActors())
+        actors[entry.value->id] = entry.value;
+    return actors;
+}
+
+}  // namespace
+
+TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
+{
+    const MapSource source = WriteSampleMap("TestTube");
+    CGameMap map;
+    ASSERT_TRUE(map.BeginLoad("TestTube"));
+    EXPECT_EQ(map.header.displayName, "Maps: TestTube: NAME\n");
+    EXPECT_FLOAT_EQ(map.header.farPlane, 3000.0f);
+    EXPECT_FLOAT_EQ(map.header.ambientColor.x, 0.4f);
+    EXPECT_EQ(map.allLights, 1);
+    EXPECT_EQ(map.skyBox.modelName, "Maps.Skies.TestTube");
+
+    const int entries = 1 + source.nodeCount + source.startCount;  // the track, nodes, start locations
+    float progress = 0.0f;
+    for (int step = 0; step < entries; ++step)
+    {
+        ASSERT_TRUE(map.LoadStep());
+        EXPECT_GE(map.loadProgress, progress);
+        progress = map.loadProgress;
+    }
+    ASSERT_EQ(map.loaded, 1);
+    EXPECT_FLOAT_EQ(map.loadProgress, 1.0f);
+
+    OvActor* track = map.FindActorByName("Track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->modelName, "Maps.Tracks.TestTube");
+    EXPECT_EQ(track->physicModel.physicsType, OvPhysicModel::kStaticMesh);
+    EXPECT_EQ(track->staticBody, 1);
+
+    // Path nodes 1 to n, each on the centre line facing along it.
+    std::map<int32_t, OvPathNode*> nodes;
+    for (const auto& entry : map.PathNodes())
+        nodes[static_cast<OvPathNode*>(entry.value)->pathId] = static_cast<OvPathNode*>(entry.value);
+    ASSERT_EQ(static_cast<int32_t>(nodes.size()), source.nodeCount);
+    EXPECT_EQ(nodes.begin()->first, 1);
+    EXPECT_EQ(nodes.rbegin()->first, source.nodeCount);
+    for (const auto& [id, node] : nodes)
+    {
+        const int32_t nextId = id % source.nodeCount + 1;
+        const OvVector3 towardsNext = nodes[nextId]->GetWorldPosition() - node->GetWorldPosition();
+        EXPECT_GT(OvDot(node->GetWorldMatrix().Row(2), towardsNext), 0.0f) << "node " << id << " faces away";
+        EXPECT_LT(OvLength(towardsNext), 100.0f);
+        EXPECT_EQ(node->nodeFlag4, id == 5 || id == 9 || id == 13 ? 1 : 0);
+        EXPECT_EQ(node->visible, 0);
+    }
+
+    // Six start locations, indices 1 to 6, all past node 1 and before node 2.
+    std::vector<CStartLocation*> starts = StartLocations(map);
+    ASSERT_EQ(static_cast<int32_t>(starts.size()), 6);
+    std::vector<int32_t> indices;
+    const OvMatrix& first = nodes[1]->GetWorldMatrix();
+    const OvMatrix& second = nodes[2]->GetWorldMatrix();
+    for (CStartLocation* start : starts)
+    {
+        indices.push_back(start->startIndex);
+        const OvVector3 p = start->GetWorldPosition();
+        EXPECT_GT(OvDot(p - first.Translation(), first.Row(2)), 0.0f);
+        EXPECT_LT(OvDot(p - second.Translation(), second.Row(2)), 0.0f);
+        EXPECT_EQ(start->physicModel.physicsType, OvPhysicModel::kNone);
+        EXPECT_EQ(start->visible, 0);
+    }
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+
+    // A second load of the same file, all steps at once, gives the same actors in the same places.
+    CGameMap again;
+    ASSERT_TRUE(again.BeginLoad("TestTube"));
+    EXPECT_EQ(LoadAll(again), entries);
+    const std::map<int32_t, OvActor*> stepped = ById(map), together = ById(again);
+    ASSERT_EQ(stepped.size(), together.size());
+    for (const auto& [id, actor] : stepped)
+    {
+        ASSERT_TRUE(together.count(id));
+        const OvActor* twin = together.at(id);
+        EXPECT_EQ(twin->kind, actor->kind);
+        EXPECT_EQ(twin->GetWorldMatrix(), actor->GetWorldMatrix());
+    }
+}
+
+TEST_F(MapWriterTest, ParticipantsStartAtTheIndexOfTheirTeamElseTheLastFree)
+{
+    WriteSampleMap("TestTube");
+    const auto maker = [](CRaceParticipant&) -> OvActor* { return new OvActor; };
+    CTuberMaker previous = SetTuberMaker(maker);
+
+    CGameMap map;
+    ASSERT_TRUE(map.BeginLoad("TestTube"));
+    LoadAll(map);
+    std::vector<CRaceParticipant> participants;
+    for (int32_t i = 0; i < 6; ++i)
+        participants.emplace_back(i);
+    for (int32_t team = 1; team <= 6; ++team)
+    {
+        CRaceParticipant& participant = participants[static_cast<size_t>(team - 1)];
+        participant.team = team;
+        CStartLocation* expected = nullptr;
+        for (CStartLocation* start : StartLocations(map))
+            if (start->startIndex == team)
+                expected = start;
+        OvActor* tuber = SpawnParticipantTuber(map, participant);
+        ASSERT_NE(tuber, nullptr);
+        EXPECT_EQ(expected->occupant, tuber);
+        EXPECT_EQ(tuber->GetWorldMatrix(), expected->GetWorldMatrix());
+        EXPECT_EQ(tuber->world, &map);
+    }
+    // Every start location taken: nothing more is made.
+    CRaceParticipant seventh(0);
+    seventh.team = 1;
+    EXPECT_EQ(SpawnParticipantTuber(map, seventh), nullptr);
+
+    // Two of one team: the second takes the last free location of the map's order.
+    CGameMap other;
+    ASSERT_TRUE(other.BeginLoad("TestTube"));
+    LoadAll(other);
+    CRaceParticipant a(0), b(1);
+    a.team = b.team = 3;
+    CStartLocation* lastFreeAfterFirst = nullptr;
+    OvActor* first = SpawnParticipantTuber(other, a);
+    for (CStartLocation* start : StartLocations(other))
+        if (!start->occupant)
+            lastFreeAfterFirst = start;
+    OvActor* second = SpawnParticipantTuber(other, b);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    int32_t firstIndex = 0;
+    for (CStartLocation* start : StartLocations(other))
+        if (start->occupant == first)
+            firstIndex = start->startIndex;
+    EXPECT_EQ(firstIndex, 3);
+    EXPECT_EQ(lastFreeAfterFirst->occupant, second);
+    SetTuberMaker(previous);
+}
+
+TEST_F(MapWriterTest, TubeIsTheRingSweptAlongTheCentreLineSeenFromInside)
+{
+    const MapSource source = WriteSampleMap("TestTube");
+    OvMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(BuildTubeMesh(source, mesh, error)) << error;
+    const uint32_t rings = static_cast<uint32_t>(4 * source.nodeCount);
+    EXPECT_EQ(mesh.FaceCount(), 2u * rings * static_cast<uint32_t>(source.sides));
+    EXPECT_TRUE(MeshDataIsConsistent(mesh));
+    EXPECT_EQ(mesh.subsetCount, 1);
+
+    // Every face lies on the wall, its normal and winding facing the centre line.
+    for (uint32_t face = 0; face < mesh.FaceCount(); face += 7)
+    {
+        const OvMeshVertex* v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = &mesh.vertices[mesh.indices[3 * face + static_cast<uint32_t>(k)]];
+        const auto position = [](const OvMeshVertex* vertex) {
+            return OvVector3(vertex->position[0], vertex->position[1], vertex->position[2]);
+        };
+        const OvVector3 p0 = position(v[0]);
+        const OvVector3 normal(v[0]->normal[0], v[0]->normal[1], v[0]->normal[2]);
+        EXPECT_NEAR(OvLength(normal), 1.0f, 1e-4f);
+        const OvVector3 inward = OvCross(position(v[1]) - p0, position(v[2]) - p0);
+        EXPECT_GT(OvDot(inward, normal), 0.0f) << "face " << face << " is wound to face outwards";
+        // The centre line lies one radius along the normal.
+        const OvVector3 centre = p0 + normal * source.radius;
+        float nearest = 1e9f;
+        for (int i = 0; i < 400; ++i)
+            nearest = std::min(nearest, OvDistance(centre, CentreLinePoint(source, static_cast<float>(i) / 400.0f)));
+        EXPECT_LT(nearest, 2.0f) << "face " << face;
+    }
+
+    // The record the archive holds reads back as the same mesh.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ConvertTrackMesh(SourceDir() / "content/Maps/Tracks/TestTube.track", bytes, error)) << error;
+    RecordBytes record;
+    record.bytes = bytes;
+    ScratchFile file;
+    OvFileStream stream;
+    ASSERT_TRUE(file.OpenWith(stream, record));
+    OvMeshData read;
+    ASSERT_TRUE(ReadMeshRecord(stream, "tube", read));
+    EXPECT_EQ(read.VertexCount(), mesh.VertexCount());
+    EXPECT_EQ(read.FaceCount(), mesh.FaceCount());
+}
+
+TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"point 1 0 0\npoint 0 1 0\nnodes 4\n", "three points"},
+        {"point 1 0 0\npoint 0 1 0\npoint 0 0 1\n", "two path nodes"},
+        {"point 1 0 0\nradius -2\n", "line 2"},
+        {"wobble 3\n", "line 1"},
+        {"point 0 0 0\npoint 10 0 0\npoint 10 0 10\nnodes 3\n", "origin"},
+    };
+    for (const Case& c : cases)
+    {
+        MapSource source;
+        std::string error;
+        EXPECT_FALSE(ParseMapSource(c.text, source, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The map writer: turns a track source under content/Maps/ into a map file the game loads, using
+// the engine's own header, sky box and actor writers.
+//
+// A track source is a list of lines "<key> <values>"; '#' starts a comment.
+//   display <text>              the stored display name (the game takes the localized one)
+//   ambient r g b a             ambient light
+//   fog on start end min max r g b a
+//   planes near far             the race camera's clipping planes
+//   screen lower base upper     the screen pulse's values
+//   lights 0|1                  the all-lights switch
+//   distances near far          the two render distances
+//   sky <model> <type>          the sky model and render type (0 mesh, 1 cube texture)
+//   point x y z                 a control point of the closed centre line, in driving order
+//   radius r                    the tube's radius
+//   nodes n                     path nodes spread evenly along the centre line
+//   starts n                    start locations just past the first path node, indices 1 to n
+//   checkpoint k                path node k (from 1) is a checkpoint
+//   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
+//   material <name>             the tube wall's material (none: the default material)
+//
+// The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
+// with their up axis as near the world's up as the line allows. The tube is the ring profile
+// swept along that line, seen from inside; in the package archive the source becomes the tube's
+// mesh, Maps.<Subfolder>.<Name>, which the map's track actor draws and collides with.
+
+#include "Engine/foundation/OvMath.h"
+#include "Engine/render/OvMeshData.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct MapSource
+{
+    std::string displayName;
+    OvVector4 ambientColor{0.4f, 0.4f, 0.4f, 1.0f};
+    bool fogOn = false;
+    float fog[4] = {500.0f, 2000.0f, 0.0f, 1.0f};  // start, end, minimum, maximum
+    OvVector4 fogColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float nearPlane = 1.0f;
+    float farPlane = 3000.0f;
+    float screenValues[3] = {0.0f, 1.0f, 2.0f};
+    bool allLights = true;
+    float renderDistances[2] = {500.0f, 1000.0f};
+    std::string skyModel;
+    int32_t skyRenderType = 0;
+    std::vector<OvVector3> points;
+    float radius = 10.0f;
+    int32_t nodeCount = 0;
+    int32_t startCount = 0;
+    std::vector<int32_t> checkpoints;
+    int32_t sides = 16;
+    int32_t rings = 0;  // 0: four per path node
+    std::string material;
+    std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
+};
+
+// False with `error` naming the line when the text is not a track source.
+bool ParseMapSource(const std::string& text, MapSource& source, std::string& error);
+
+// A point and its direction on the closed centre line, t from 0 to 1 around it.
+OvVector3 CentreLinePoint(const MapSource& source, float t);
+OvVector3 CentreLineTangent(const MapSource& source, float t);
+// A node's matrix at t: z along the line, y the world's up made square to it, x to the right.
+OvMatrix CentreLineFrame(const MapSource& source, float t);
+
+// The tube swept along the centre line: normals inward, u around the ring, v along the track in
+// units of the ring's circumference, light-map coordinates (u, lap fraction).
+bool BuildTubeMesh(const MapSource& source, OvMeshData& mesh, std::string& error);
+
+// Writes the map through a temporary file renamed over `path`.
+bool WriteMapFile(const MapSource& source, const std::filesystem::path& path, std::string& error);
+
+// Every content/Maps/<Subfolder>/<Name>.track under `contentDirectory` written as
+// `outputDirectory`/<Name>.map. Problems are logged with their source.
+bool WriteMaps(const std::filesystem::path& contentDirectory, const std::filesystem::path& outputDirectory,
+               std::ostream& log);
+
+// The tube mesh's record bytes of a track source, for the package archive's converter.
+bool ConvertTrackMesh(const std::filesystem::path& sourcePath, std::vector<uint8_t>& bytes, std::string& error);
+
+// "Maps.<Subfolder>.<Name>" of a source at content/Maps/<Subfolder>/<Name>.track.
+std::string TrackModelName(const std::filesystem::path& sourcePath);
