@@ -175,6 +175,12 @@ TEST_F(MapHeaderTest, OlderVersionsReadTheirFieldsAndKeepTheRest)
 
 TEST_F(MapHeaderTest, CutRecordLeavesTheHeaderAsItWas)
 {
+    {
+        // A negative count of start locations holds none, and the record goes on after it.
+        CMap map;
+        ASSERT_TRUE(ReadHeader(map, HeadOfRecord(17).I32(-3).F32(4.0f).F32(1500.0f).F32(3).F32(4).F32(5).F32(0.5f).F32(0.6f).U8(0).F32(300).F32(700)));
+        EXPECT_FLOAT_EQ(map.header.nearPlane, 4.0f);
+    }
     const RecordBytes full = HeadOfRecord(17).I32(2);  // promises two start locations, holds none
     CMap map;
     map.header.description = "before";
