@@ -113,8 +113,8 @@ OvWorldRendererHost::~OvWorldRendererHost()
 
 OvActorModel* OvWorldRendererHost::LoadModel(const OvString& name, int32_t preset)
 {
-    OvVirtualFileSystem* fileSystem = GetFileSystem();
-    return fileSystem ? OvModelInstance::Load(*fileSystem, name, preset) : nullptr;
+    OvVirtualFileSystem* source = fileSystem ? fileSystem : GetFileSystem();
+    return source ? OvModelInstance::Load(*source, name, preset) : nullptr;
 }
 
 OvActorModel* OvWorldRendererHost::CreateInstance(const OvActorModel& model)

@@ -11,6 +11,7 @@
 
 class OvActor;
 class OvMesh;
+class OvVirtualFileSystem;
 
 class OvWorldRendererHost : public OvWorldHost
 {
@@ -51,6 +52,8 @@ public:
     std::function<bool(const OvActor& actor, LightInfo& info)> describeLight;
     // Draws the world's sky box before the sky-layer list.
     std::function<void()> drawSky;
+    // Where models load from; the current file system when null.
+    OvVirtualFileSystem* fileSystem = nullptr;
 
 private:
     OvWorldHost* previousHost = nullptr;
