@@ -115,7 +115,8 @@ public:
 
     // Starts a view: empties the light lists, returns every item to the pool, empties the heaps.
     void BeginView(const OvCamera* camera);
-    // A visible light of the view; one for crafts only reaches only all-lights actors.
+    // A visible light of the view; one for crafts only reaches only all-lights actors. Lights come
+    // before the view's submissions, whose items point into the light lists.
     void AddLight(const OvRenderLight& light, bool craftsOnly);
     // One draw of the view. Null for a null material or matrix and for classes that are not drawn.
     OvDrawItem* Submit(OvMaterial* material, const OvModelActor* actor, const OvBaseModel* model, OvMesh* mesh,
