@@ -24,6 +24,18 @@ struct OvModelActor
 
     int32_t materialPreset = 0;
     int32_t physicsType = 0;
+
+    // What the world renderer reads of the drawing actor: its bounding sphere (sort depth and
+    // light gathering), scale, kind and flags, age and light map.
+    OvVector3 boundsCentre;
+    float boundsRadius = 0.0f;
+    OvVector3 scale{1.0f, 1.0f, 1.0f};
+    int32_t kind = 0;
+    uint8_t allLights = 0;  // crafts: the lights for crafts too
+    uint8_t fromMap = 1;
+    uint8_t uprightBillboard = 0;
+    float age = 0.0f;
+    const class OvTexture* lightMap = nullptr;
 };
 
 // Presets a draw may ask for besides 0 to 29.

@@ -230,6 +230,7 @@ public:
     int32_t motionBlurMode = 2;
     float* pixelMotionBlur = nullptr;
     float motionBlurBoost = 1.0f;
+    uint8_t wireFrame = 0;  // draws every material as wire frame
     uint8_t refraction = 1;
     uint8_t refractionOverride = 0;
     float* refractionStrength = nullptr;

@@ -3,6 +3,7 @@
 #include "Engine/render/OvModel.h"
 #include "Engine/render/OvModelManager.h"
 #include "Engine/world/OvActor.h"
+#include "Engine/world/OvWorld.h"
 
 #include <cstring>
 
@@ -107,6 +108,12 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
     OvModelActor drawn;
     drawn.materialPreset = actor.materialPresetIndex;
     drawn.physicsType = actor.physicModel.physicsType;
+    drawn.boundsCentre = actor.boundingCentre;
+    drawn.boundsRadius = actor.boundingRadius;
+    drawn.scale = actor.scale;
+    drawn.kind = actor.kind;
+    drawn.fromMap = actor.fromMap;
+    drawn.age = actor.world ? actor.world->worldTime - actor.creationTime : 0.0f;
     model->Render(nullptr, drawCamera, &drawn, preset);
 }
 

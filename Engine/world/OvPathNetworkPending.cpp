@@ -1,8 +1,13 @@
 #include "Engine/world/OvPathNetworkPending.h"
 
-void PendingBuildPathNetwork(OvWorld&, bool) {}
+#include "Engine/world/OvWorld.h"
 
-OvPathNode* PendingGoverningPathNode(OvWorld&, const OvVector3&)
+void PendingBuildPathNetwork(OvWorld& world, bool createDefault)
 {
-    return nullptr;
+    world.BuildPathNetwork(createDefault);
+}
+
+OvPathNode* PendingGoverningPathNode(OvWorld& world, const OvVector3& position)
+{
+    return world.FindNearestPathNode(position, nullptr);
 }

@@ -13,6 +13,9 @@
 class OvActor;
 class OvCamera;
 class OvFileStream;
+class OvPathNode;
+struct OvPathSegment;
+struct OvVector3;
 class OvSceneTree;
 
 using OvActorMap = OvHashMap<OvActor*>;
@@ -70,6 +73,19 @@ public:
     // trace, when the kind has no class or its record is cut short: the stream cannot be read
     // further, and the actors read before stay.
     bool ReadActor(OvFileStream& stream, int32_t kind);
+
+    // Path network (OvPathNetwork.cpp). Links the path nodes into one closed lap and gives every
+    // node reached its lap fraction; with `createDefault` a world without nodes gets one at the
+    // origin.
+    void BuildPathNetwork(bool createDefault);
+    // The first node of the path-nodes map with that id, or null.
+    OvPathNode* FindPathNodeById(int32_t pathId) const;
+    // The node of smallest id above `afterId` (of `linkKind` unless it is negative); none when
+    // `highestId` is 1 or more and the result lies above it.
+    OvPathNode* FindNextPathNode(int32_t afterId, int32_t linkKind, int32_t highestId) const;
+    // The node that governs `position`, searched from `hint` when given; null without a network.
+    OvPathNode* FindNearestPathNode(const OvVector3& position, OvPathNode* hint);
+    OvPathSegment GetPathSegment(const OvVector3& position, OvPathNode* hint);
 
     OvSceneTree* GetSceneTree() const { return sceneTree; }
     const OvActorMap& AllActors() const { return allActors; }

@@ -72,6 +72,16 @@ int LoadAll(OvWorld& world, int limit = 1000)
     return steps;
 }
 
+// A map without path nodes gets a default node when its network is built: the counts below
+// are of the actors the map itself holds.
+int ActorsFromTheMap(const OvWorld& world)
+{
+    int count = 0;
+    for (const auto& entry : world.AllActors())
+        count += entry.value->fromMap ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 TEST(OvMapLoadingTest, HeadThenOneActorPerStepThenTheEnd)
@@ -124,14 +134,14 @@ TEST(OvMapLoadingTest, VersionZeroHasNoHeadAndAnEmptyMapEndsAtOnce)
     EXPECT_EQ(bare.headers, 0);
     EXPECT_EQ(sky.modelName, "before");
     EXPECT_EQ(LoadAll(bare), 2);
-    EXPECT_EQ(bare.AllActors().Count(), 2);
+    EXPECT_EQ(ActorsFromTheMap(bare), 2);
 
     maps.WriteMap("empty", Head(""));
     CountingWorld empty;
     ASSERT_TRUE(OvMapLoading::BeginLoad(empty, sky, "empty"));
     EXPECT_EQ(sky.modelName, "");
     EXPECT_EQ(LoadAll(empty), 1);
-    EXPECT_EQ(empty.AllActors().Count(), 0);
+    EXPECT_EQ(ActorsFromTheMap(empty), 0);
     EXPECT_EQ(empty.loadedCalls, 1);
 
     // A kind as the file's last four bytes is ignored.
@@ -139,7 +149,7 @@ TEST(OvMapLoadingTest, VersionZeroHasNoHeadAndAnEmptyMapEndsAtOnce)
     CountingWorld dangling;
     ASSERT_TRUE(OvMapLoading::BeginLoad(dangling, sky, "dangling"));
     EXPECT_EQ(LoadAll(dangling), 2);
-    EXPECT_EQ(dangling.AllActors().Count(), 1);
+    EXPECT_EQ(ActorsFromTheMap(dangling), 1);
 }
 
 TEST(OvMapLoadingTest, MissingFileLeavesTheWorldIdle)
@@ -179,7 +189,7 @@ TEST(OvMapLoadingTest, BeginLoadAgainDropsTheLoadUnderWay)
     ASSERT_TRUE(OvMapLoading::BeginLoad(world, sky, "a"));
     EXPECT_FLOAT_EQ(world.loadProgress, 0.0f);
     EXPECT_EQ(LoadAll(world), 2);
-    EXPECT_EQ(world.AllActors().Count(), 3);  // the first load's actor stays
+    EXPECT_EQ(ActorsFromTheMap(world), 3);  // the first load's actor stays
 }
 
 TEST(OvMapLoadingTest, CutAnywhereKeepsTheEntriesBeforeTheCut)
@@ -208,7 +218,7 @@ TEST(OvMapLoadingTest, CutAnywhereKeepsTheEntriesBeforeTheCut)
         int32_t whole = 0;
         for (size_t end : entryEnds)
             whole += end <= cut ? 1 : 0;
-        EXPECT_EQ(world.AllActors().Count(), whole);
+        EXPECT_EQ(ActorsFromTheMap(world), whole);
         EXPECT_EQ(world.loadedCalls, 1);
     }
 }
@@ -222,7 +232,7 @@ TEST(OvMapLoadingTest, KindWithoutAReaderEndsTheLoadThere)
     OvSkyBox sky;
     ASSERT_TRUE(OvMapLoading::BeginLoad(world, sky, "unknown"));
     EXPECT_EQ(LoadAll(world), 2);
-    EXPECT_EQ(world.AllActors().Count(), 1);
+    EXPECT_EQ(ActorsFromTheMap(world), 1);
     EXPECT_EQ(world.loaded, 1);
 }
 
@@ -272,10 +282,12 @@ TEST(OvMapLoadingTest, DebugSwitchesTurnBodiesOff)
         OvSkyBox sky;
         ASSERT_TRUE(OvMapLoading::BeginLoad(world, sky, "bodies"));
         LoadAll(world);
-        ASSERT_EQ(world.AllActors().Count(), 2);
+        ASSERT_EQ(ActorsFromTheMap(world), 2);
         for (const auto& entry : world.AllActors())
         {
             const OvActor& actor = *entry.value;
+            if (!actor.fromMap)
+                continue;
             const bool wasDynamic = actor.GetWorldPosition().x == 1.0f;
             EXPECT_EQ(actor.physicModel.physicsType, wasDynamic ? c.dynamicType : c.staticType);
             const bool isStatic = actor.physicModel.physicsType != OvPhysicModel::kDynamicBox;

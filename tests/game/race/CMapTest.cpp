@@ -63,12 +63,13 @@ TEST_F(MapTest, DynamicActorsStayOnlyWhenTheRaceHasDynamics)
         ASSERT_TRUE(race.BeginLoad("dynamics"));
         EXPECT_EQ(race.lightKindSwitch, 1);
         LoadAll(race);
-        EXPECT_EQ(race.AllActors().Count(), dynamics ? 2 : 1);
+        // Beside the path node its network build adds to a map without one.
+        EXPECT_EQ(race.AllActors().Count() - race.PathNodes().Count(), dynamics ? 2 : 1);
         // Only the race map drops them.
         CMap plain;
         ASSERT_TRUE(plain.BeginLoad("dynamics"));
         LoadAll(plain);
-        EXPECT_EQ(plain.AllActors().Count(), 2);
+        EXPECT_EQ(plain.AllActors().Count() - plain.PathNodes().Count(), 2);
     }
     gRaceSetup.dynamics = 0;
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+// The world's renderer seam over the world renderer: models through the model manager, the
+// per-view walk over the world's lights and actors, and the world pass. Until post-processing
+// and reflections exist the world is drawn straight to the back buffer.
+
+#include "Engine/render/OvWorldRenderer.h"
+#include "Engine/world/OvWorldHost.h"
+
+#include <functional>
+
+class OvActor;
+class OvMesh;
+class OvVirtualFileSystem;
+
+class OvWorldRendererHost : public OvWorldHost
+{
+public:
+    // Installs itself as the world host and the models' mesh, preset and submit hooks (those a
+    // caller set already stay); the destructor takes back what it installed.
+    OvWorldRendererHost();
+    ~OvWorldRendererHost() override;
+    OvWorldRendererHost(const OvWorldRendererHost&) = delete;
+    OvWorldRendererHost& operator=(const OvWorldRendererHost&) = delete;
+
+    OvActorModel* LoadModel(const OvString& name, int32_t preset) override;
+    OvActorModel* CreateInstance(const OvActorModel& model) override;
+    bool LoadMaterial(const OvString& name) override;
+    bool LoadFont(const OvString& name) override;
+
+    int32_t ReflectionQuality() const override;
+    void PrepareReflections(OvWorld& world, OvCamera& camera) override {}
+    void RenderReflections(OvWorld& world, OvCamera& camera) override {}
+    void BeginPostProcess() override {}
+    void ClearTarget() override;
+    void PrepareWorld(OvWorld& world, OvCamera& camera) override;
+    void RenderWorld(OvWorld& world, OvCamera& camera) override;
+    void EndPostProcess() override {}
+
+    // Whether the actor's bounding sphere may be seen: radius 0 is never culled; the near plane
+    // is tested first.
+    static bool IsActorInFrustum(const OvActor& actor, const OvCamera& camera);
+
+    // What a registered light actor gives the view; false for none. Unset: no lights.
+    struct LightInfo
+    {
+        OvRenderLight light;
+        bool on = true;
+        bool dynamic = false;
+        bool craftsOnly = false;
+    };
+    std::function<bool(const OvActor& actor, LightInfo& info)> describeLight;
+    // Draws the world's sky box before the sky-layer list.
+    std::function<void()> drawSky;
+    // Where models load from; the current file system when null.
+    OvVirtualFileSystem* fileSystem = nullptr;
+
+private:
+    OvWorldHost* previousHost = nullptr;
+    bool ownsGetMesh = false, ownsResolvePreset = false, ownsSubmit = false;
+};

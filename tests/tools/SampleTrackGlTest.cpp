@@ -1,0 +1,52 @@
+// The sample track drawn by the world renderer on the real OpenGL device (llvmpipe) from its
+// first start location: the lit tube fills the view. The frame is kept as
+// "sample-track-start.ppm" in the test binaries' folder to look at.
+
+#include "tests/game/race/ConfigFixture.h"
+#include "tests/tools/SampleTrackView.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+void WritePpm(const std::filesystem::path& path, const std::vector<uint8_t>& bgra, int width, int height)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+    {
+        const char rgb[3] = {char(bgra[i + 2]), char(bgra[i + 1]), char(bgra[i])};
+        out.write(rgb, 3);
+    }
+}
+
+using SampleTrackGl = ConfigFixture;
+
+}  // namespace
+
+TEST_F(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
+{
+    constexpr int kWidth = 1024, kHeight = 768;
+    SampleTrackView view;
+    std::string error;
+    ASSERT_TRUE(view.Open(kWidth, kHeight, error)) << error;
+    OvActor* start = view.FirstStart();
+    ASSERT_NE(start, nullptr);
+    view.PlaceCamera(start->GetWorldMatrix());
+
+    const std::vector<uint8_t> frame = view.Frame(true);
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+    WritePpm(SampleTrackView::BinDir() / "sample-track-start.ppm", frame, kWidth, kHeight);
+
+    // The camera is inside the tube: nearly every pixel shows its wall, bright near the lamp.
+    size_t drawn = 0, bright = 0;
+    for (size_t i = 0; i < frame.size(); i += 4)
+    {
+        drawn += (frame[i] | frame[i + 1] | frame[i + 2]) != 0 ? 1 : 0;
+        bright += frame[i + 1] > 160 ? 1 : 0;
+    }
+    EXPECT_GT(drawn, size_t(kWidth) * kHeight * 9 / 10) << "pixels drawn: " << drawn;
+    EXPECT_GT(bright, size_t(kWidth) * kHeight / 20) << "lit pixels: " << bright;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+// The sample track as the game draws it, for the GL test and the frame-time benchmark: a window,
+// the render device on OpenGL with its managers over the build's package, the world renderer's
+// host, the built map loaded into a race map, a lamp riding ahead of the camera.
+
+#include "Engine/foundation/OvDataFile.h"
+#include "Engine/render/OvCamera.h"
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvMesh.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvShader.h"
+#include "Engine/render/OvTexture.h"
+#include "Engine/world/OvWorldRendererHost.h"
+#include "game/race/CMap.h"
+#include "game/race/CStartLocation.h"
+#include "platform/system/System.h"
+#include "tests/Engine/world/MapFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SampleTrackView
+{
+public:
+    static std::filesystem::path BinDir()
+    {
+        const char* dir = std::getenv("KORV_TEST_BIN");
+        return dir && *dir ? dir : KORV_BUILD_BIN_DIR;
+    }
+
+    // False with the reason in `error`.
+    bool Open(int viewWidth, int viewHeight, std::string& error)
+    {
+        namespace sys = platform::system;
+        width = viewWidth;
+        height = viewHeight;
+        sys::UseBackend(sys::Backend::Native);
+        if (!sys::GetNativeWindow().handle)
+        {
+            sys::WindowDesc desc;
+            desc.title = "sample track";
+            desc.width = width;
+            desc.height = height;
+            desc.show = std::getenv("KORV_SCREENSHOT") != nullptr;
+            if (!sys::CreateWindow(desc))
+                return Fail(error, "no window");
+        }
+        archive = std::make_unique<OvDataFile>(OvString((BinDir() / "Packages.dat").string().c_str()));
+        gTextureManager.fileSystem = gShaderManager.fileSystem = archive.get();
+        gMaterialManager.fileSystem = gMeshManager.fileSystem = archive.get();
+        gRenderDevice.links.isForeground = [] { return true; };
+        std::error_code copyError;
+        std::filesystem::copy_file(BinDir() / "Maps" / "TestTube.map", "Maps/TestTube.map",
+                                   std::filesystem::copy_options::overwrite_existing, copyError);
+        if (copyError)
+            return Fail(error, "the built map is missing");
+        if (!gRenderDevice.Create(sys::GetNativeWindow().handle, width, height, 0, 0, false, 1, 0, true))
+            return Fail(error, gRenderDevice.lastError.Text());
+        if (!gMaterialManager.Initialize() || !gMeshManager.Initialize())
+            return Fail(error, "the managers did not start");
+
+        host = std::make_unique<OvWorldRendererHost>();
+        host->fileSystem = archive.get();
+        map = std::make_unique<CGameMap>();
+        if (!map->BeginLoad("TestTube"))
+            return Fail(error, "the map does not open");
+        while (!map->loaded && map->LoadStep())
+        {
+        }
+        track = map->FindActorByName("Track");
+        if (!map->loaded || !track || !track->model)
+            return Fail(error, "the track did not load with its model");
+
+        lamp = new OvActor();
+        lamp->kind = ActorKind::kLight;
+        lamp->modelFlag = 0;
+        map->AddActor(lamp);
+        host->describeLight = [this](const OvActor& actor, OvWorldRendererHost::LightInfo& info) {
+            if (&actor != lamp)
+                return false;
+            info.light.mode = 1;
+            info.light.centre = actor.GetWorldMatrix().Translation();
+            info.light.radius = 200.0f;
+            info.light.light.position = info.light.centre;
+            info.light.light.range = 200.0f;
+            info.light.light.intensity = 1.5f;
+            info.dynamic = true;
+            return true;
+        };
+        return true;
+    }
+
+    ~SampleTrackView()
+    {
+        map.reset();
+        host.reset();
+        gWorldRenderer.FreeItems();
+        gMeshManager.ReleaseAll(true);
+        gMaterialManager.ReleaseAll(true);
+        gShaderManager.ReleaseAll();
+        gTextureManager.ReleaseAll(true);
+        gRenderDevice.Shutdown();
+        gTextureManager.fileSystem = gShaderManager.fileSystem = nullptr;
+        gMaterialManager.fileSystem = gMeshManager.fileSystem = nullptr;
+        gRenderDevice.renderCallback = nullptr;
+        gRenderDevice.links.isForeground = nullptr;
+    }
+
+    // The first start location, or null.
+    OvActor* FirstStart() const
+    {
+        for (const auto& entry : map->AllActors())
+            if (entry.value->kind == ActorKind::kStartLocation)
+                return entry.value;
+        return nullptr;
+    }
+
+    // Looks along the placement's z axis from a little above it, the lamp 15 units ahead.
+    void PlaceCamera(const OvMatrix& at)
+    {
+        camera.position = at.Translation() + at.Row(1) * 2.0f;
+        camera.direction = OvNormalize(at.Row(2));
+        camera.up = at.Row(1);
+        camera.farPlane = 3000.0f;
+        camera.Update();
+        lamp->SetPosition(camera.position + camera.direction * 15.0f);
+    }
+
+    // One frame; with `readBack` its pixels (B, G, R, A rows from the top).
+    std::vector<uint8_t> Frame(bool readBack)
+    {
+        std::vector<uint8_t> pixels;
+        gRenderDevice.clearColor = 0xFF000000u;
+        gRenderDevice.renderCallback = [&] {
+            map->Render(camera);
+            if (!readBack)
+                return;
+            platform::gpu::Device& device = *gRenderDevice.GetDevice();
+            device.ReadPixels(device.BackBuffer(), platform::gpu::Rect{0, 0, width, height}, &pixels);
+        };
+        gRenderDevice.RenderFrame();
+        return pixels;
+    }
+
+    MapFolder folder;
+    std::unique_ptr<OvDataFile> archive;
+    std::unique_ptr<OvWorldRendererHost> host;
+    std::unique_ptr<CGameMap> map;
+    OvActor* track = nullptr;
+    OvActor* lamp = nullptr;
+    OvCamera camera;
+    int width = 0, height = 0;
+
+private:
+    static bool Fail(std::string& error, const char* text)
+    {
+        error = text;
+        return false;
+    }
+};
