@@ -113,20 +113,22 @@ bool HighscoreTable::ReadFrom(const OvString& path)
     return true;
 }
 
-void HighscoreTable::KeepDamagedCopy(const OvString& path)
+bool HighscoreTable::KeepDamagedCopy(const OvString& path)
 {
     OvFileStream source;
     if (!source.OpenRead(path))
-        return;
+        return true;  // gone since it was read: nothing left to keep
     const OvString copyPath = OvString(path).ConcatText(kDamagedSuffix);
     CSaveFileWriter copy(copyPath);
     if (!copy.IsOpen())
-        return;
+        return false;
     char chunk[4096];
     for (int32_t got = source.Read(chunk, sizeof chunk); got > 0; got = source.Read(chunk, sizeof chunk))
         copy.Stream().WriteBytes(chunk, got);
-    if (copy.Commit())
-        OvDebugTrace("%s: the damaged file is kept as %s\n", kFileName, copyPath.Text());
+    if (!copy.Commit())
+        return false;
+    OvDebugTrace("%s: the damaged file is kept as %s\n", kFileName, copyPath.Text());
+    return true;
 }
 
 bool HighscoreTable::Save()
@@ -136,7 +138,13 @@ bool HighscoreTable::Save()
         return false;
     if (loadedDamaged)
     {
-        KeepDamagedCopy(path);
+        // Without its copy the damaged file stays: the results it still holds outweigh the new one.
+        if (!KeepDamagedCopy(path))
+        {
+            OvDebugTrace("%s: no copy of the damaged %s could be made, it is left as it is\n", kFileName,
+                         path.Text());
+            return false;
+        }
         loadedDamaged = false;
     }
     CSaveFileWriter writer(path);

@@ -55,8 +55,8 @@ public:
     // leaves it empty; a file that ends before its counts are met keeps the records read in full.
     void Load();
     // Writes the whole table (a temporary file renamed over the old one). A damaged file read by
-    // the last Load is first copied aside. Failure leaves the old file and only makes a trace;
-    // the result is for tests.
+    // the last Load is first copied aside, and stays when that fails. Failure leaves the old file
+    // and only makes a trace; the result is for tests.
     bool Save();
 
     // The results of `tournament` on `difficulty` (0..2), or null. Loads first.
@@ -78,7 +78,7 @@ private:
     OvString FilePath() const;
     void Clear();
     bool ReadFrom(const OvString& path);
-    void KeepDamagedCopy(const OvString& path);
+    bool KeepDamagedCopy(const OvString& path);
     static bool IsDifficulty(int32_t difficulty) { return difficulty >= 0 && difficulty < kDifficulties; }
 
     OvList<TournamentHighscores> lists[kDifficulties];

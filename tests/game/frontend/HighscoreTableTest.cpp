@@ -318,4 +318,15 @@ TEST_F(HighscoreTableTest, AFileThatCannotBeWrittenLeavesTheOldOne)
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(table.Get(1, 4, 0).score, 100);  // the insertion is lost at the next load
 }
+
+TEST_F(HighscoreTableTest, ADamagedFileStaysWhenItsCopyCannotBeMade)
+{
+    StoreTenResults();
+    fs::resize_file(file, fs::file_size(file) - 1);
+    const Bytes before = ReadBytes(file);
+    fs::create_directories(damaged.string() + ".tmp");
+    table.Insert(1, 4, OvString("Top"), 0, 500, 1.0f);
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(fs::exists(damaged));
+}
 } // namespace
