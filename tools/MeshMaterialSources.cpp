@@ -457,7 +457,7 @@ void RegisterMeshMaterialConverters(ContentBuilder& builder)
                       }});
     using MeshBuild = bool (*)(const std::string&, OvMeshData&, std::string&);
     for (const auto& [extension, build] : {std::pair<const char*, MeshBuild>{"meshgen", BuildMeshFromSource}, {"obj", BuildMeshFromObj}})
-        builder.Register({extension, ResourceType::Mesh, [build](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
+        builder.Register({extension, ResourceType::Mesh, [build = build](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
                               std::string text;
                               OvMeshData mesh;
                               return ReadSource(source, text, error) && build(text, mesh, error) &&

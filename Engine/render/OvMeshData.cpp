@@ -72,6 +72,18 @@ bool ReadGeometry(OvRecordReader& in, int32_t version, const OvString& name, int
     return true;
 }
 
+// A stored float as a whole number: NaN is 0 and values beyond the range keep its nearest end.
+int32_t WholeNumber(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 void ReadStoredParameters(OvRecordReader& in, int32_t version, OvMeshStoredParameters& parameters)
 {
     if (version >= 10)
@@ -84,7 +96,7 @@ void ReadStoredParameters(OvRecordReader& in, int32_t version, OvMeshStoredParam
     parameters.fifth = in.Float();
     if (version >= 9)
         parameters.sixth = in.Float();
-    parameters.seventh = version == 7 ? static_cast<int32_t>(in.Float()) : in.Int32();
+    parameters.seventh = version == 7 ? WholeNumber(in.Float()) : in.Int32();
 }
 
 bool ReadAttributeTable(OvRecordReader& in, const OvString& name, OvMeshData& mesh)

@@ -304,6 +304,9 @@ bool OvTexture::CreateFromImage(const uint8_t* bytes, size_t size, int32_t store
             side = std::min(side, maximumSize);
         return persistent ? side : OvScaledTextureSide(side, detailLevel);
     };
+    // Never above the image's own size: scaling a small image up to the 16384 sides a lying
+    // container claims would take gigabytes for nothing.
+    auto fit = [&](int32_t storedSide, int32_t imageSide) { return std::min(limit(storedSide), imageSide); };
     const bool fullChain = !noMipmaps;
     gpu::TextureDesc desc;
     desc.format = image.format;
@@ -312,7 +315,7 @@ bool OvTexture::CreateFromImage(const uint8_t* bytes, size_t size, int32_t store
     {
         if (image.kind != gpu::TextureKind::Texture2D)
             return false;
-        faces.push_back(PickLevels(image, 0, limit(storedWidth), limit(storedHeight), fullChain));
+        faces.push_back(PickLevels(image, 0, fit(storedWidth, image.width), fit(storedHeight, image.height), fullChain));
         desc.kind = gpu::TextureKind::Texture2D;
     }
     else if (kind == OvTextureKindCube)
@@ -320,7 +323,7 @@ bool OvTexture::CreateFromImage(const uint8_t* bytes, size_t size, int32_t store
         if (storedWidth != storedHeight || image.kind != gpu::TextureKind::Cube)
             return false;
         for (int32_t face = 0; face < 6; ++face)
-            faces.push_back(PickLevels(image, face, limit(storedWidth), limit(storedWidth), fullChain));
+            faces.push_back(PickLevels(image, face, fit(storedWidth, image.width), fit(storedWidth, image.height), fullChain));
         desc.kind = gpu::TextureKind::Cube;
     }
     else

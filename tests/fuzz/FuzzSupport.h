@@ -5,6 +5,7 @@
 // are dropped, since every input is bad input here.
 
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/foundation/OvFileStream.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,31 @@ inline void WriteScratch(const uint8_t* data, size_t size)
     if (size != 0 && std::fwrite(data, 1, size, file) != size)
         std::abort();
     std::fclose(file);
+}
+
+// Writes the input to the scratch file and opens `stream` on it, for readers of streams.
+inline bool OpenInput(OvFileStream& stream, const uint8_t* data, size_t size)
+{
+    WriteScratch(data, size);
+    return stream.OpenRead(OvString(ScratchPath().c_str()));
+}
+
+// For targets that write back what they read: `write(out)` fills a second scratch file, which
+// `in` is then opened on. Aborts when the file cannot be made.
+template <typename Write>
+void WriteAndReopen(Write write, OvFileStream& in)
+{
+    static const std::string path = ScratchPath() + ".copy";
+    static const bool removedAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+    (void)removedAtExit;
+    {
+        OvFileStream out;
+        if (!out.OpenWrite(OvString(path.c_str())))
+            std::abort();
+        write(out);
+    }
+    if (!in.OpenRead(OvString(path.c_str())))
+        std::abort();
 }
 
 inline void DropTrace(const char*, void*) {}

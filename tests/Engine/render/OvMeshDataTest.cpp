@@ -44,6 +44,7 @@ struct OldMesh {
     std::optional<int32_t> faceCount;
     int32_t presetCount = -1; // below 12: the count each preset states
     int64_t cutAfter = -1;    // drop the record's bytes from here on
+    float seventhAsFloat = 7.9f; // version 7 stores the seventh parameter as a float
 };
 
 void WriteOldMesh(OvFileStream& out, const OldMesh& m)
@@ -76,7 +77,7 @@ void WriteOldMesh(OvFileStream& out, const OldMesh& m)
         out.WriteFloat(0.5f);
         if (v >= 9)
             out.WriteFloat(6.0f);
-        v == 7 ? out.WriteFloat(7.9f) : out.WriteInt32(7);
+        v == 7 ? out.WriteFloat(m.seventhAsFloat) : out.WriteInt32(7);
     }
     out.WriteInt32(mesh.subsetCount);
     for (int32_t i = 0; i < mesh.subsetCount; ++i) {
@@ -138,6 +139,23 @@ TEST_F(MeshDataTest, EveryVersionEndsInTheDrawingForm)
         EXPECT_EQ(mesh.parameters.seventh, version >= 7 ? 7 : 2);
         // Stored bounds are replaced by computed ones.
         EXPECT_FLOAT_EQ(mesh.bounds.boxMax[0], 1.0f);
+    }
+}
+
+TEST_F(MeshDataTest, Version7WholeNumberBeyondRangeSaturates)
+{
+    const struct {
+        float stored;
+        int32_t read;
+    } cases[] = {{1.5e16f, INT32_MAX}, {-1.5e16f, INT32_MIN}, {std::nanf(""), 0}, {-7.9f, -7}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.stored);
+        OldMesh m;
+        m.version = 7;
+        m.seventhAsFloat = test.stored;
+        OvMeshData mesh;
+        ASSERT_TRUE(Read(m, mesh));
+        EXPECT_EQ(mesh.parameters.seventh, test.read);
     }
 }
 

@@ -355,6 +355,21 @@ TEST_F(OvTextureTest, LyingContainersGiveTheDefault)
     }
 }
 
+TEST_F(OvTextureTest, ContainerSidesAboveTheImageKeepTheImageSize)
+{
+    // A 4 x 4 image under a header claiming the largest sides: not scaled up to gigabytes.
+    WriteTexture("Tests.Lie.Flat", OldRecord(2, Dds(MakeImage(4, 4, 1)), 3, 16384, 16384));
+    WriteTexture("Tests.Lie.Cube", OldRecord(2, Dds(MakeImage(4, 4, 1, gpu::TextureKind::Cube)), 1, 16384, 16384));
+    ASSERT_TRUE(Start());
+    for (const char* name : {"Tests.Lie.Flat", "Tests.Lie.Cube"})
+    {
+        OvTexture* texture = gTextureManager.GetTexture(name, false, 0, false);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_EQ(texture->width, 4) << name;
+        EXPECT_EQ(texture->height, 4) << name;
+    }
+}
+
 TEST_F(OvTextureTest, LockPitchAndDownscale)
 {
     ASSERT_TRUE(Start());
