@@ -13,6 +13,7 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "game/frontend/COptionsSettings.h"
+#include "game/frontend/CStartPhases.h"
 #include "game/frontend/KeyBindingSet.h"
 #include "game/frontend/SaveFolder.h"
 #include "game/race/RaceLinks.h"
@@ -33,7 +34,7 @@ class ProfileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        OvConfig::Destroy();
+        ResetConfig();
         documents = fs::temp_directory_path() / ("korv-profiles-" + std::to_string(::getpid()));
         fs::create_directories(documents);
         setenv("KORV_DOCUMENTS_DIR", documents.c_str(), 1);
@@ -48,7 +49,17 @@ protected:
         SetHiddenSequenceReset(nullptr);
         unsetenv("KORV_DOCUMENTS_DIR");
         fs::remove_all(documents);
-        OvConfig::Destroy();
+        ResetConfig();
+    }
+
+    // The keys these tests set, back to what a bare configuration gives. The store itself stays:
+    // other objects of the program keep pointers into it.
+    static void ResetConfig()
+    {
+        for (const char* file : {"tubers", "Maps", "Weapons", "Campaign"})
+            LoadIni(file, "[List]\nDefaultUnlocked=\n");
+        LoadIni("Encyclopedia", "[Worlds]\nDefaultUnlocked=\n[History]\nDefaultUnlocked=\n[Story]\nDefaultUnlocked=\n");
+        LoadIni("build", "[Options]\nAllUnlocked=0\nDisableUnlock=0\n");
     }
 
     static void LoadIni(const char* fileName, const char* text)
@@ -500,5 +511,23 @@ TEST_F(ProfileTest, TheRaceTakesTheCurrentProfilesName)
     OvStringList names;
     GetRaceFrontEnd().PickRandomNames(names, 1, 2);
     EXPECT_EQ(names.Count(), 2);
+    SetRaceFrontEnd(before);
+}
+
+TEST_F(ProfileTest, StartUpLoadsTheProfilesAndHandsOnTheCurrentBindings)
+{
+    FileOf({{21, "Ann"}, {21, "Bo"}}, "Bo").Write(file);
+    COptionsSettings& options = COptionsSettings::Get();
+    const KeyBindingSet saved = options.keyBindings;
+    CRaceFrontEnd* before = SetRaceFrontEnd(nullptr);
+
+    CLoadMenuPhase::Get().Start();
+    ASSERT_EQ(list.Profiles().Count(), 2);
+    ASSERT_EQ(list.Current(), list.Find("Bo"));
+    EXPECT_EQ(options.keyBindings.Binding(BindTurbo).code, 106);
+    EXPECT_EQ(options.keyBindings.invertMouse, 1);
+    EXPECT_EQ(GetRaceFrontEnd().GetCurrentProfileName(), "Bo");
+
+    options.keyBindings = saved;
     SetRaceFrontEnd(before);
 }
