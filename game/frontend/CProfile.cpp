@@ -340,16 +340,14 @@ bool KeepDamagedCopy(const OvString& path)
     OvFileStream in;
     if (!in.OpenRead(path))
         return true;  // gone already: nothing left to keep
-    const int64_t size = in.FileSize();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
-    const int32_t read = bytes.empty() ? 0 : in.ReadBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
-    in.Close();
     const OvString copyPath = OvString(path).ConcatText(".damaged");
     CSaveFileWriter writer(copyPath);
     if (!writer.IsOpen())
         return false;
-    if (read > 0)
-        writer.Stream().WriteBytes(bytes.data(), read);
+    // In pieces, whatever the size of the file.
+    std::vector<uint8_t> piece(64 * 1024);
+    for (int32_t read; (read = in.ReadBytes(piece.data(), static_cast<int32_t>(piece.size()))) > 0;)
+        writer.Stream().WriteBytes(piece.data(), read);
     if (!writer.Commit())
         return false;
     OvDebugTrace("profiles.sav: the damaged file is kept as %s\n", copyPath.Text());

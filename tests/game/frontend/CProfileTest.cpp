@@ -407,7 +407,9 @@ TEST_F(ProfileTest, CutFilesKeepTheWholeRecordsAndACopyOfTheOriginal)
         const int32_t kept = cut < firstEnd ? 0 : cut < secondEnd ? 1 : 2;
         ASSERT_EQ(list.Profiles().Count(), kept);
         if (kept > 0)
+        {
             EXPECT_EQ(list.Profiles().At(0)->name, "Ann");
+        }
 
         ASSERT_TRUE(list.Save());
         ASSERT_TRUE(fs::exists(copy));
