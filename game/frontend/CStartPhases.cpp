@@ -3,6 +3,7 @@
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
+#include "game/frontend/CProfile.h"
 
 namespace
 {
@@ -35,6 +36,14 @@ CLoadMenuPhase& CLoadMenuPhase::Get()
 {
     static CLoadMenuPhase phase;
     return phase;
+}
+
+void CLoadMenuPhase::Start()
+{
+    ProfileList& profiles = ProfileList::Get();
+    profiles.Load();
+    InstallProfileFrontEnd();
+    profiles.Select();
 }
 
 void CLoadMenuPhase::HandleInput()

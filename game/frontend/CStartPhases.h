@@ -23,5 +23,7 @@ class CLoadMenuPhase final : public OvAbstractPhase
 public:
     static CLoadMenuPhase& Get();
 
+    // Loads the profiles and hands the current one's bindings to the options.
+    void Start() override;
     void HandleInput() override;
 };
