@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,17 +89,26 @@ protected:
 
     // Whether a living process other than this one holds the game's guard: asked from a child,
     // so that this process never takes the guard itself.
+    // Whether a process holds a lock on a file of the private runtime folder, read from the
+    // kernel's lock table: probing by taking the guard ourselves would hold it for a moment and
+    // could turn away the very game being waited for.
     bool GuardHeldElsewhere()
     {
-        pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(platform::system::AcquireInstanceGuard("BRENX_Korvathane") ==
-                            platform::system::InstanceGuard::AlreadyRunning
-                        ? 0
-                        : 1);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::vector<std::string> inodes;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(root / "runtime", error))
+        {
+            struct stat info{};
+            if (::stat(entry.path().c_str(), &info) == 0)
+                inodes.push_back(":" + std::to_string(info.st_ino) + " ");
+        }
+        std::ifstream locks("/proc/locks");
+        std::string line;
+        while (std::getline(locks, line))
+            for (const std::string& inode : inodes)
+                if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+                    return true;
+        return false;
     }
 
     // The game takes the guard first thing; give it a few seconds under the sanitizers.
