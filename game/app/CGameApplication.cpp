@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvEngineUtilities.h"
 #include "Engine/foundation/OvExeDirectory.h"
 #include "Engine/foundation/OvInput.h"
+#include "Engine/foundation/OvLocalization.h"
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvRenderDevice.h"
@@ -96,6 +97,7 @@ bool CGameApplication::Initialize(int pass)
 {
     FillRandomTable();
     RegisterUserFonts(true);
+    OvLocalization::Instance().Load();
 
     COptionsSettings& options = COptionsSettings::Get();
     options.Load();
