@@ -228,6 +228,26 @@ TEST_F(UIWidgets, EachWindowFlushesWhatWasQueuedBeforeIt)
     EXPECT_EQ(host.draws.front(), "flush");
 }
 
+TEST_F(UIWidgets, WindowBuildersFrameTheWindowAndStyleTheCaption)
+{
+    AtlasPieces atlas;
+    atlas.Set("Plate", 0, 0, 40, 20);
+    ui.Init();
+    keys.Component("Framed", "Plate,10,10,300,200");
+    OvUIWindow* framed = ui.CreateWindowFromConfig("Framed", "T", "");
+    EXPECT_NE(framed->frame, nullptr);  // field 0 is not read for a framed window
+    EXPECT_EQ(framed->pictureFrame, nullptr);
+    EXPECT_EQ(framed->caption->fontSize, ui.captionFontSize);
+    EXPECT_EQ(OvUIColorToArgb(framed->caption->color), static_cast<uint32_t>(ui.captionColor));
+
+    keys.Component("Pictured", "Plate,10,10,300,200");
+    OvUIWindow* pictured = ui.CreateImageWindowFromConfig("Pictured", "T", "");
+    EXPECT_EQ(pictured->frame, nullptr);
+    ASSERT_NE(pictured->pictureFrame, nullptr);
+    EXPECT_EQ(pictured->pictureFrame->normal.width, 40);
+    EXPECT_EQ(pictured->pictureFrame->pixelRect.width, 300);
+}
+
 TEST_F(UIWidgets, CreateWindowKeepsTheTextDefaults)
 {
     OvUIWindow* list = ui.CreateWindow("List", "", "", 10, 20, 200, 100);
