@@ -42,6 +42,24 @@ void OvUIHost::DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, fl
     gCanvas.DrawImage(x, y, width, height, left, top, right, bottom, colour, texture, blendMode);
 }
 
+void OvUIHost::DrawQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, OvTexture* texture,
+                        int32_t blendMode)
+{
+    gCanvas.DrawQuad(x, y, width, height, colour, texture, blendMode);
+}
+
+void OvUIHost::DrawText(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width, int32_t height,
+                        uint32_t colour, int32_t flags, float scale)
+{
+    gCanvas.DrawText(font, text, x, y, width, height, colour, flags, scale);
+}
+
+void OvUIHost::DrawTextOutlined(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width,
+                                int32_t height, uint32_t colour, uint32_t outlineColour, int32_t flags, float scale)
+{
+    gCanvas.DrawTextOutlined(font, text, x, y, width, height, colour, outlineColour, flags, scale);
+}
+
 void OvUIHost::FlushAll()
 {
     gCanvas.FlushAll();

@@ -4,6 +4,7 @@
 
 #include "Engine/foundation/OvString.h"
 
+class OvFont;
 class OvTexture;  // the texture manager's; the UI only holds and hands back the pointer
 
 // What the UI needs of the render device, the texture manager and the 2-D canvas. The engine's
@@ -26,6 +27,15 @@ public:
     // Queues one screen quad with those texture coordinates, ARGB colour and blend mode.
     virtual void DrawImage(int32_t x, int32_t y, int32_t width, int32_t height, float left, float top, float right,
                            float bottom, uint32_t colour, OvTexture* texture, int32_t blendMode);
+    // Queues one screen quad over the whole texture (null: untextured).
+    virtual void DrawQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, OvTexture* texture,
+                          int32_t blendMode);
+    // Queues a text in that box with the canvas text flags (1 centre, 2 right, 4 middle, 8 bottom,
+    // 16 word wrap); drawn at the next flush.
+    virtual void DrawText(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width, int32_t height,
+                          uint32_t colour, int32_t flags, float scale);
+    virtual void DrawTextOutlined(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, uint32_t colour, uint32_t outlineColour, int32_t flags, float scale);
     // Draws everything queued on the canvas.
     virtual void FlushAll();
 };

@@ -9,6 +9,7 @@
 #include "Engine/render/OvFont.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/ui/OvUIHost.h"
+#include "Engine/ui/OvUIRect.h"
 
 namespace
 {
@@ -37,17 +38,6 @@ int32_t PositiveSetting(const char* key, int32_t fallback)
         return value;
     OvDebugTrace("UI: %s is %d; using %d\n", key, value, fallback);
     return fallback;
-}
-
-OvUIColor ColorFromArgb(int32_t argb)
-{
-    const uint32_t bits = static_cast<uint32_t>(argb);
-    OvUIColor color;
-    color.a = static_cast<float>((bits >> 24) & 0xFF) / 255.0f;
-    color.r = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
-    color.g = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
-    color.b = static_cast<float>(bits & 0xFF) / 255.0f;
-    return color;
 }
 }  // namespace
 
@@ -112,7 +102,7 @@ bool OvUIMain::Init()
     captionFontSize = *OvConfig::GetInt("UI.Texts.CaptionFontSize", 9);
     captionColor = *OvConfig::GetInt("UI.Texts.CaptionColor", static_cast<int32_t>(0xFF27414Bu));
     defaultFadeSpeed = *OvConfig::GetFloat("UI.Fade.Default", 0.2f);
-    captionColorF = ColorFromArgb(captionColor);
+    captionColorF = OvUIColorFromArgb(captionColor);
 
     // The program's render device draws the three layers around the game's own drawing.
     OvAddUILinks(gRenderDevice.links);

@@ -11,6 +11,9 @@
 
 class OvFont;
 class OvTexture;
+class OvUIButton;
+class OvUILabel;
+class OvUIWindow;
 
 enum OvUIEventKind : int32_t
 {
@@ -115,6 +118,27 @@ public:
     // The font "<name, or * for the default>:<size x UI.Fonts.UIFontScale, rounded>".
     OvFont* GetUIFont(int32_t size, const OvString& fontName) const;
     OvString UIFontSpec(int32_t size, const OvString& fontName) const;
+
+    // Builders: each widget from its "UI.Components.<name>" value (a comma list of native pixels
+    // of the 1024 x 768 space) and the suffix keys. An empty parent name is "Root"; an unknown one
+    // builds the widget in no tree. A name in use replaces the earlier widget. Captions and texts
+    // are drawn as given.
+    OvUIWindow* CreateWindowFromConfig(const OvString& name, const OvString& caption, const OvString& parentName);
+    // Framed by the single atlas piece named in field 0.
+    OvUIWindow* CreateImageWindowFromConfig(const OvString& name, const OvString& caption,
+                                            const OvString& parentName);
+    // From native pixels given here; only the fade speed is applied.
+    OvUIWindow* CreateWindow(const OvString& name, const OvString& caption, const OvString& parentName, int32_t x,
+                             int32_t y, int32_t width, int32_t height);
+    // Field 0 names the skin "Button_<skin>"; the size comes from "UI.Button_<skin>.Width"/".Height".
+    OvUIButton* CreateButtonFromConfig(const OvString& name, const OvString& caption, const OvString& parentName,
+                                       OvUIButtonCallback onMouseUp);
+    // At (0, 0, 10, 10) for its owner to place.
+    OvUIButton* CreateSkinButton(const OvString& name, const OvString& caption, const OvString& parentName,
+                                 const OvString& piece);
+    // align >= 0 replaces the text's flags.
+    OvUILabel* CreateLabelFromConfig(const OvString& name, const OvString& text, const OvString& parentName,
+                                     int32_t align);
 
     int32_t RelativeToPixelX(float value) const;
     int32_t RelativeToPixelY(float value) const;

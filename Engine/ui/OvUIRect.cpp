@@ -13,18 +13,6 @@ uint32_t ChannelByte(float channel)
     return static_cast<uint32_t>(channel * 255.0f + 0.5f);
 }
 
-// Both edges are converted, so pieces that touch keep touching.
-OvUIPixelRect ToPixels(const OvUIRelativeRect& rect)
-{
-    const OvUIMain& ui = OvUIMain::Get();
-    OvUIPixelRect pixels;
-    pixels.x = ui.RelativeToPixelX(rect.x);
-    pixels.y = ui.RelativeToPixelY(rect.y);
-    pixels.width = ui.RelativeToPixelX(rect.x + rect.width) - pixels.x;
-    pixels.height = ui.RelativeToPixelY(rect.y + rect.height) - pixels.y;
-    return pixels;
-}
-
 const char* const kPieceNames[OvUINinePartRect::PieceCount] = {
     "TopLeft", "Top", "TopRight", "Left", "Background", "Right", "BottomLeft", "Bottom", "BottomRight",
 };
@@ -33,6 +21,28 @@ const char* const kPieceNames[OvUINinePartRect::PieceCount] = {
 uint32_t OvUIColorToArgb(const OvUIColor& color)
 {
     return ChannelByte(color.a) << 24 | ChannelByte(color.r) << 16 | ChannelByte(color.g) << 8 | ChannelByte(color.b);
+}
+
+OvUIColor OvUIColorFromArgb(int32_t argb)
+{
+    const uint32_t bits = static_cast<uint32_t>(argb);
+    OvUIColor color;
+    color.a = static_cast<float>((bits >> 24) & 0xFF) / 255.0f;
+    color.r = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
+    color.g = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
+    color.b = static_cast<float>(bits & 0xFF) / 255.0f;
+    return color;
+}
+
+OvUIPixelRect OvUIToPixels(const OvUIRelativeRect& rect)
+{
+    const OvUIMain& ui = OvUIMain::Get();
+    OvUIPixelRect pixels;
+    pixels.x = ui.RelativeToPixelX(rect.x);
+    pixels.y = ui.RelativeToPixelY(rect.y);
+    pixels.width = ui.RelativeToPixelX(rect.x + rect.width) - pixels.x;
+    pixels.height = ui.RelativeToPixelY(rect.y + rect.height) - pixels.y;
+    return pixels;
 }
 
 // ---- Single rectangle ------------------------------------------------------------------------
@@ -63,7 +73,7 @@ void OvUIRect::SetRect(float x, float y, float width, float height)
 
 void OvUIRect::Layout()
 {
-    pixelRect = ToPixels(relRect);
+    pixelRect = OvUIToPixels(relRect);
 }
 
 void OvUIRect::SetPixelRect(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -147,7 +157,7 @@ void OvUINinePartRect::ArrangePieces()
 
 void OvUINinePartRect::Layout()
 {
-    pixelRect = ToPixels(relRect);
+    pixelRect = OvUIToPixels(relRect);
     // A resize must move the pieces too, not only the frame.
     for (OvUIRect* piece : pieces)
         piece->Layout();

@@ -11,6 +11,11 @@ class OvTexture;
 // A colour as the canvas takes it: each channel clamped to 0..1, times 255, rounded half up,
 // packed as ARGB with alpha in the top byte.
 uint32_t OvUIColorToArgb(const OvUIColor& color);
+// An ARGB integer of the configuration as floats: each byte / 255.
+OvUIColor OvUIColorFromArgb(int32_t argb);
+// Fractions of the UI box as pixels; both edges are converted, so rectangles that touch keep
+// touching.
+OvUIPixelRect OvUIToPixels(const OvUIRelativeRect& rect);
 
 // One textured rectangle of the UI atlas that follows its owner's position and colours. A
 // three-state rect stacks its "_Normal", "_Over" and "_Clicked" pieces in the owner's draw, hover

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "Engine/foundation/OvDataFile.h"
+#include "Engine/foundation/OvLocalization.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
+#include "Engine/ui/OvUIButton.h"
+#include "Engine/ui/OvUIText.h"
 #include "UITestSupport.h"
 #include "platform/system/System.h"
 
@@ -139,12 +142,11 @@ protected:
         gRenderDevice.renderCallback = [] {};
         gRenderDevice.RenderFrame();
         gRenderDevice.renderCallback = nullptr;
-        Screenshot();
+        Screenshot(std::getenv("KORV_SCREENSHOT"));
     }
 
-    void Screenshot()
+    void Screenshot(const char* path)
     {
-        const char* path = std::getenv("KORV_SCREENSHOT");
         if (!path)
             return;
         std::vector<uint8_t> bgra;
@@ -228,5 +230,70 @@ TEST_F(OvUISkinGl, TheSampleSkinDrawsAWindowAButtonAndTheArrow)
     EXPECT_EQ(Pixel(150, 300), 0u);                                     // outside the window
     EXPECT_EQ(Pixel(703, 508), 0xFFFFFFu);                              // inside the arrow
     EXPECT_EQ(Pixel(730, 505), 0u);                                     // its transparent corner
+}
+
+namespace
+{
+int sampleClicks = 0;
+void CountSampleClick(int32_t, OvUIComponent*) { ++sampleClicks; }
+}  // namespace
+
+TEST_F(OvUISkinGl, TheSampleWindowFromItsKeysShowsItsTextsAndButtons)
+{
+    ASSERT_TRUE(gRenderDevice.Create(sys::GetNativeWindow().handle, 1024, 768, 0, 0, false, 1, 2, true))
+        << gRenderDevice.lastError.Text();
+    OvConfig::LoadFrom(*archive, OvString());
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();
+    OvLocalization& texts = OvLocalization::Instance();
+    texts.Load();
+    OvUIWindow* window =
+        ui.CreateWindowFromConfig("SampleWindow", texts.Translate("UI: SAMPLE WINDOW"), "");
+    OvUILabel* label = ui.CreateLabelFromConfig("SampleWindow$Label", texts.Translate("UI: SAMPLE TEXT"), "SampleWindow", -1);
+    OvUIButton* ok = ui.CreateButtonFromConfig("SampleWindow$Ok", texts.Translate("UI: OK"), "SampleWindow",
+                                               CountSampleClick);
+    ui.CreateButtonFromConfig("SampleWindow$Cancel", texts.Translate("UI: CANCEL"), "SampleWindow", nullptr);
+    ASSERT_NE(label->text->font, nullptr);
+    ASSERT_FALSE(label->text->font->IsEmpty());
+    EXPECT_EQ(ok->pixelRect.width, 128);
+
+    // Hovered: the pointer over the Ok button, its "_Over" piece faded in.
+    const int32_t okX = ok->GetScreenX() + 64;
+    const int32_t okY = ok->GetScreenY() + 16;
+    ui.QueueMouseMove(okX, okY, 0);
+    ui.ProcessEvents();
+    ui.Tick(1.0f);
+    DrawFrameWithPointerAt(okX, okY);
+    const std::filesystem::path shot =
+        std::filesystem::path(std::getenv("KORV_TEST_BIN") ? std::getenv("KORV_TEST_BIN") : KORV_BUILD_BIN_DIR) /
+        "ui_sample_window.ppm";
+    Screenshot(shot.string().c_str());
+
+    // Ink of the caption in the title bar: some pixel there is near the caption colour's brightness.
+    auto inkIn = [&](int32_t x0, int32_t y0, int32_t w, int32_t h, auto test) {
+        for (int32_t y = y0; y < y0 + h; y += 1)
+            for (int32_t x = x0; x < x0 + w; x += 2)
+                if (test(Pixel(x, y)))
+                    return true;
+        return false;
+    };
+    const int32_t titleX = window->titleBar->screenRect.x;
+    const int32_t titleY = window->titleBar->screenRect.y;
+    const uint32_t titleBackground = Pixel(titleX + 4, titleY + 4);
+    EXPECT_TRUE(inkIn(titleX + 40, titleY + 8, 120, 16, [&](uint32_t p) { return p != titleBackground; }))
+        << std::hex << titleBackground;
+    // The label's yellowish text in its box.
+    const int32_t labelX = label->GetScreenX();
+    const int32_t labelY = label->GetScreenY();
+    EXPECT_TRUE(inkIn(labelX + 4, labelY + 40, 200, 40, [](uint32_t p) {
+        return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) < 0xC0;
+    }));
+
+    // A click on the button runs its callback.
+    sampleClicks = 0;
+    ui.QueueMouseButtonDown(0);
+    ui.QueueMouseButtonUp(0);
+    ui.ProcessEvents();
+    EXPECT_EQ(sampleClicks, 1);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/render/OvFont.h"
 #include "Engine/ui/OvUIHost.h"
 #include "Engine/ui/OvUIMain.h"
 #include "Engine/ui/OvUIRect.h"
@@ -48,7 +49,38 @@ public:
         draws.push_back("image " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
                         std::to_string(height));
     }
+    void DrawQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, OvTexture* texture,
+                  int32_t blendMode) override
+    {
+        images.push_back({x, y, width, height, 0.0f, 0.0f, 1.0f, 1.0f, colour, texture, blendMode});
+        draws.push_back("quad " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                        std::to_string(height));
+    }
+    void DrawText(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width, int32_t height,
+                  uint32_t colour, int32_t flags, float) override
+    {
+        texts.push_back({font ? font->spec.Text() : "", text.Text(), x, y, width, height, colour, 0, flags, false});
+        draws.push_back("text " + std::string(text.Text()));
+    }
+    void DrawTextOutlined(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width, int32_t height,
+                          uint32_t colour, uint32_t outlineColour, int32_t flags, float) override
+    {
+        texts.push_back(
+            {font ? font->spec.Text() : "", text.Text(), x, y, width, height, colour, outlineColour, flags, true});
+        draws.push_back("outlined " + std::string(text.Text()));
+    }
     void FlushAll() override { draws.push_back("flush"); }
+
+    // One queued text: the font's spec, the box, the colours and flags.
+    struct DrawnText
+    {
+        std::string font, text;
+        int32_t x, y, width, height;
+        uint32_t colour, outlineColour;
+        int32_t flags;
+        bool outlined;
+    };
+    std::vector<DrawnText> texts;
 
     static OvTexture* FakeTexture() { return reinterpret_cast<OvTexture*>(&textureTag); }
 

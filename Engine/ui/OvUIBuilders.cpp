@@ -1,0 +1,156 @@
+// The builders: every widget of the menus from its "UI.Components." value and suffix keys.
+
+#include "Engine/foundation/OvConfig.h"
+#include "Engine/ui/OvUIButton.h"
+#include "Engine/ui/OvUIMain.h"
+#include "Engine/ui/OvUIRect.h"
+#include "Engine/ui/OvUIText.h"
+
+namespace
+{
+const char* const kComponents = "UI.Components.";
+
+// One widget's component value and its suffix keys. Fields are read as the configuration's
+// integers are: base 10, "#" for hexadecimal, a missing field 0.
+class ComponentValue
+{
+public:
+    explicit ComponentValue(const OvString& widgetName)
+        : key(OvString(kComponents).Concat(widgetName)), value(*OvConfig::GetString(key, OvString()))
+    {
+    }
+
+    OvString Text(int32_t field) const { return value.Field(',', field); }
+    int32_t Int(int32_t field) const { return Text(field).ToInt(10); }
+    float X(int32_t field) const { return static_cast<float>(Int(field)) / OvUIMain::kReferenceWidth; }
+    float Y(int32_t field) const { return static_cast<float>(Int(field)) / OvUIMain::kReferenceHeight; }
+
+    OvString Suffix(const char* suffix) const { return key.ConcatText(suffix); }
+    bool FullScreen() const { return *OvConfig::GetBool(Suffix("$FullScreen"), false) != 0; }
+    int32_t SuffixInt(const char* suffix, int32_t fallback) const
+    {
+        return *OvConfig::GetInt(Suffix(suffix), fallback);
+    }
+    OvString SuffixString(const char* suffix, const char* fallback) const
+    {
+        return *OvConfig::GetString(Suffix(suffix), OvString(fallback));
+    }
+
+private:
+    OvString key;
+    OvString value;
+};
+
+float FadeSpeed(const char* key)
+{
+    return *OvConfig::GetFloat(key, OvUIMain::Get().defaultFadeSpeed);
+}
+
+void SetTextSize(OvUIText& text, int32_t size)
+{
+    text.fontSize = size;
+    text.UpdateFont();  // the size takes effect only with the font fetched again
+}
+
+OvUIComponent* BuilderParent(OvUIMain& ui, const OvString& parentName)
+{
+    return ui.FindComponent(parentName.IsEmpty() ? OvString("Root") : parentName);
+}
+
+OvUIWindow* BuildWindow(OvUIMain& ui, const OvString& name, const OvString& caption,
+                               const OvString& parentName, bool picture)
+{
+    const ComponentValue value(name);
+    const OvString piece = picture ? value.Text(0) : OvString();
+    auto* window = new OvUIWindow(BuilderParent(ui, parentName), name, caption, value.X(1), value.Y(2), value.X(3),
+                                  value.Y(4), ui.titleWidth, ui.titleHeight, picture, piece);
+    if (value.Int(5) != 0)
+    {
+        window->titleOnRight = 1;
+        window->LayoutDecorations();
+    }
+    window->SetFullScreen(value.FullScreen());
+    SetTextSize(*window->caption, ui.captionFontSize);
+    window->caption->color = ui.captionColorF;
+    window->SetFadeSpeed(FadeSpeed("UI.Fade.Window"));
+    return window;
+}
+}  // namespace
+
+OvUIWindow* OvUIMain::CreateWindowFromConfig(const OvString& name, const OvString& caption,
+                                             const OvString& parentName)
+{
+    return BuildWindow(*this, name, caption, parentName, false);
+}
+
+OvUIWindow* OvUIMain::CreateImageWindowFromConfig(const OvString& name, const OvString& caption,
+                                                  const OvString& parentName)
+{
+    return BuildWindow(*this, name, caption, parentName, true);
+}
+
+OvUIWindow* OvUIMain::CreateWindow(const OvString& name, const OvString& caption, const OvString& parentName,
+                                   int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    auto* window = new OvUIWindow(BuilderParent(*this, parentName), name, caption,
+                                  static_cast<float>(x) / kReferenceWidth, static_cast<float>(y) / kReferenceHeight,
+                                  static_cast<float>(width) / kReferenceWidth,
+                                  static_cast<float>(height) / kReferenceHeight, titleWidth, titleHeight, false,
+                                  OvString());
+    window->SetFadeSpeed(FadeSpeed("UI.Fade.Window"));
+    return window;
+}
+
+OvUIButton* OvUIMain::CreateButtonFromConfig(const OvString& name, const OvString& caption,
+                                             const OvString& parentName, OvUIButtonCallback onMouseUp)
+{
+    const ComponentValue value(name);
+    const OvString skinName = value.Text(0);
+    const OvString skinKey = OvString("UI.Button_").Concat(skinName);
+    const int32_t width = *OvConfig::GetInt(skinKey.ConcatText(".Width"), 100);
+    const int32_t height = *OvConfig::GetInt(skinKey.ConcatText(".Height"), 100);
+    auto* button = new OvUIButton(BuilderParent(*this, parentName), name, caption,
+                                  OvString("Button_").Concat(skinName), value.X(1), value.Y(2),
+                                  static_cast<float>(width) / kReferenceWidth,
+                                  static_cast<float>(height) / kReferenceHeight);
+    button->SetFullScreen(value.FullScreen());
+    SetTextSize(*button->caption, *OvConfig::GetInt(skinKey.ConcatText(".TextFont"), defaultFontSize));
+    button->caption->color =
+        OvUIColorFromArgb(*OvConfig::GetInt(skinKey.ConcatText(".TextColorNormal"), static_cast<int32_t>(0xFFFFFFFFu)));
+    button->OnMouseUp = onMouseUp;
+    button->SetFadeSpeed(FadeSpeed("UI.Fade.Button"));
+    return button;
+}
+
+OvUIButton* OvUIMain::CreateSkinButton(const OvString& name, const OvString& caption, const OvString& parentName,
+                                       const OvString& piece)
+{
+    auto* button = new OvUIButton(BuilderParent(*this, parentName), name, caption, piece, 0.0f, 0.0f, 10.0f, 10.0f);
+    button->SetFullScreen(ComponentValue(name).FullScreen());
+    button->SetFadeSpeed(FadeSpeed("UI.Fade.Button"));
+    return button;
+}
+
+OvUILabel* OvUIMain::CreateLabelFromConfig(const OvString& name, const OvString& text, const OvString& parentName,
+                                           int32_t align)
+{
+    const ComponentValue value(name);
+    // "<dx>,<dy>,<ARGB>" in native pixels; empty: no shadow.
+    const OvString shadow = value.SuffixString("$Shadow", "");
+    const bool shadowed = !shadow.IsEmpty();
+    const float dx = static_cast<float>(shadow.Field(',', 0).ToInt(10)) / kReferenceWidth;
+    const float dy = static_cast<float>(shadow.Field(',', 1).ToInt(10)) / kReferenceHeight;
+    const OvUIColor shadowColor = shadowed ? OvUIColorFromArgb(shadow.Field(',', 2).ToInt(10)) : OvUIColor();
+    auto* label = new OvUILabel(BuilderParent(*this, parentName), name, text, value.X(1), value.Y(2), value.X(3),
+                                value.Y(4), shadowed ? 1 : 0, dx, dy, shadowColor.r, shadowColor.g, shadowColor.b,
+                                shadowColor.a);
+    label->SetFullScreen(value.FullScreen());
+    label->text->fontName = value.SuffixString("$FontName", "*");
+    label->text->UpdateFont();
+    SetTextSize(*label->text, value.SuffixInt("$Font", defaultFontSize));
+    label->text->color = OvUIColorFromArgb(value.SuffixInt("$Color", defaultTextColor));
+    if (align >= 0)
+        label->text->flags = align;
+    label->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return label;
+}
