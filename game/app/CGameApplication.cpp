@@ -1,5 +1,7 @@
 #include "game/app/CGameApplication.h"
 
+#include <memory>
+
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvConfig.h"
@@ -12,6 +14,8 @@
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvTexture.h"
 #include "Engine/ui/OvUIMain.h"
+#include "Engine/world/OvActor.h"
+#include "Engine/world/OvWorldRendererHost.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
 #include "game/app/CPhysicsComponent.h"
@@ -25,6 +29,8 @@
 
 namespace
 {
+std::unique_ptr<OvWorldRendererHost> gWorldRendererHost;
+
 bool RenderDeviceIsWindowed()
 {
     return OvEngine::Get().Components().renderDevice->IsWindowed();
@@ -169,6 +175,22 @@ bool CGameApplication::Initialize(int pass)
         return false;
     }
 
+    // The world is drawn through the render device, so its renderer comes after the device.
+    gWorldRendererHost = std::make_unique<OvWorldRendererHost>();
+    // Until the light actors describe themselves, every light of the world is a plain lamp.
+    gWorldRendererHost->describeLight = [](const OvActor& actor, OvWorldRendererHost::LightInfo& info) {
+        if (actor.kind != ActorKind::kLight)
+            return false;
+        info.light.mode = 1;
+        info.light.centre = actor.GetWorldMatrix().Translation();
+        info.light.radius = 200.0f;
+        info.light.light.position = info.light.centre;
+        info.light.light.range = 200.0f;
+        info.light.light.intensity = 1.5f;
+        info.dynamic = true;
+        return true;
+    };
+
     options.ApplyRenderSwitches(gRenderDevice);
     OnWindowActivated();
     ApplyVideoOptions(device, options);
@@ -211,6 +233,7 @@ bool CGameApplication::Shutdown(int pass)
 {
     OvPhaseManager::Get().EndAll();
     ReleaseMouseCapture();
+    gWorldRendererHost.reset();
     OvEngine::Get().Shutdown();
     CGameContext::Get().window->Destroy();
     RegisterUserFonts(false);

@@ -109,6 +109,17 @@ void CPlayGamePhase::Start()
     else
         OvDebugTrace("race: started without a map\n");
 
+    if (world)
+    {
+        // A lamp riding ahead of the race camera lights the tube until the crafts carry lights.
+        lamp = new OvActor();
+        lamp->kind = ActorKind::kLight;
+        lamp->modelFlag = 0;
+        world->AddActor(lamp);
+    }
+    camera.farPlane = 3000.0f;
+    PlaceStandInCamera();
+
     state = RaceState::kPaused;
     Call(hooks.updateCheatCodes);
     state = RaceState::kIntroWait;
@@ -137,6 +148,7 @@ void CPlayGamePhase::End()
             if (CRaceParticipant* participant = setup->GetParticipant(i))
                 participant->craft = nullptr;
     playerTuber = nullptr;
+    lamp = nullptr;
     if (world)
     {
         OvEngine::Get().FinishPhysicsStep();
@@ -178,7 +190,10 @@ bool CPlayGamePhase::Update()
         return true;
     }
     Call(hooks.mapInput);
+    const int32_t stateBefore = state;
     StepState();
+    if (state != stateBefore)
+        OvDebugTrace("race: state %d\n", static_cast<int>(state));
     GetTuberServices().raceState = state;
     GetTuberServices().raceClock = raceClock;
     Call(hooks.advanceSafetyLock);
@@ -409,6 +424,8 @@ void CPlayGamePhase::PlaceStandInCamera()
     camera.direction = forward;
     camera.up = up;
     camera.Update();
+    if (lamp)
+        lamp->SetPosition(camera.position + camera.direction * 15.0f);
 }
 
 void CPlayGamePhase::RenderPreview()

@@ -102,6 +102,7 @@ public:
 
     // The race camera: a fixed view behind the player's craft until the chase camera exists.
     OvCamera camera;
+    OvActor* lamp = nullptr;  // owned by the world
 
 private:
     CRaceSetup* Setup() const;
