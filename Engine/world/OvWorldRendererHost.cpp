@@ -183,3 +183,14 @@ void OvWorldRendererHost::RenderWorld(OvWorld&, OvCamera&)
 {
     gWorldRenderer.Render(drawSky);
 }
+
+void OvWorldRendererHost::DescribeLamp(const OvVector3& centre, LightInfo& info)
+{
+    info.light.mode = 1;
+    info.light.centre = centre;
+    info.light.radius = 200.0f;
+    info.light.light.position = centre;
+    info.light.light.range = 200.0f;
+    info.light.light.intensity = 1.5f;
+    info.dynamic = true;
+}

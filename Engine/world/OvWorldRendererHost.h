@@ -50,6 +50,9 @@ public:
         bool craftsOnly = false;
     };
     std::function<bool(const OvActor& actor, LightInfo& info)> describeLight;
+    // A plain dynamic lamp of 200 units at the point: what a light actor gives until it
+    // describes itself.
+    static void DescribeLamp(const OvVector3& centre, LightInfo& info);
     // Draws the world's sky box before the sky-layer list.
     std::function<void()> drawSky;
     // Where models load from; the current file system when null.

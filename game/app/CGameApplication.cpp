@@ -1,5 +1,7 @@
 #include "game/app/CGameApplication.h"
 
+#include <memory>
+
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvConfig.h"
@@ -13,6 +15,8 @@
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvTexture.h"
 #include "Engine/ui/OvUIMain.h"
+#include "Engine/world/OvActor.h"
+#include "Engine/world/OvWorldRendererHost.h"
 #include "game/app/CGameContext.h"
 #include "game/app/CGameWindow.h"
 #include "game/app/CPhysicsComponent.h"
@@ -26,6 +30,8 @@
 
 namespace
 {
+std::unique_ptr<OvWorldRendererHost> gWorldRendererHost;
+
 bool RenderDeviceIsWindowed()
 {
     return OvEngine::Get().Components().renderDevice->IsWindowed();
@@ -171,6 +177,16 @@ bool CGameApplication::Initialize(int pass)
         return false;
     }
 
+    // The world is drawn through the render device, so its renderer comes after the device.
+    gWorldRendererHost = std::make_unique<OvWorldRendererHost>();
+    // Until the light actors describe themselves, every light of the world is a plain lamp.
+    gWorldRendererHost->describeLight = [](const OvActor& actor, OvWorldRendererHost::LightInfo& info) {
+        if (actor.kind != ActorKind::kLight)
+            return false;
+        OvWorldRendererHost::DescribeLamp(actor.GetWorldMatrix().Translation(), info);
+        return true;
+    };
+
     options.ApplyRenderSwitches(gRenderDevice);
     OnWindowActivated();
     ApplyVideoOptions(device, options);
@@ -213,6 +229,7 @@ bool CGameApplication::Shutdown(int pass)
 {
     OvPhaseManager::Get().EndAll();
     ReleaseMouseCapture();
+    gWorldRendererHost.reset();
     OvEngine::Get().Shutdown();
     CGameContext::Get().window->Destroy();
     RegisterUserFonts(false);

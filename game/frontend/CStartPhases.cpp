@@ -2,12 +2,28 @@
 
 #include "Engine/foundation/OvAppWindow.h"
 #include "Engine/foundation/OvEngine.h"
+#include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvInput.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/COptionsSettings.h"
+#include "game/race/CInputMessage.h"
+#include "game/race/CMap.h"
+#include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CTuber.h"
+#include "game/race/ShipCatalogue.h"
 
 namespace
 {
 constexpr int32_t kKeyEscape = 1;
+constexpr int32_t kKeyReturn = 28;
+constexpr int32_t kStandInLaps = 3;
+
+void StartRace()
+{
+    if (CLoadMenuPhase::PrepareRace("TestTube"))
+        OvPhaseManager::Get().Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+}
 
 void CloseGameWindow()
 {
@@ -40,14 +56,72 @@ CLoadMenuPhase& CLoadMenuPhase::Get()
 
 void CLoadMenuPhase::Start()
 {
+    if (!startRaceOnStart)
+        return;
+    startRaceOnStart = false;
     ProfileList& profiles = ProfileList::Get();
     profiles.Load();
     InstallProfileFrontEnd();
     profiles.Select();
+    StartRace();
 }
 
 void CLoadMenuPhase::HandleInput()
 {
-    if (OvInput::Get().ConsumeKeyPress(kKeyEscape))
+    OvInput& input = OvInput::Get();
+    if (input.ConsumeKeyPress(kKeyEscape))
         CloseGameWindow();
+    else if (input.ConsumeKeyPress(kKeyReturn))
+        StartRace();
+}
+
+bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
+{
+    if (gShipCatalogue.Count() == 0)
+        gShipCatalogue.Load();
+    OvStringList& ships = gShipCatalogue.GetNames();
+    if (ships.IsEmpty())
+    {
+        OvDebugTrace("race: no ships in the catalogue, no race\n");
+        return false;
+    }
+
+    CRaceSetup& setup = gRaceSetup;
+    setup.ResetWithPlayer();
+    auto ship = ships.begin();
+    setup.SetParticipant(0, ParticipantHuman, *ship, 1);
+    for (int32_t slot = 1; slot < kParticipantCount; ++slot)
+    {
+        if (++ship == ships.end())
+            ship = ships.begin();
+        // Teams 2..6: each AI craft finds the start location of its own number.
+        setup.SetParticipant(slot, ParticipantAIMedium, *ship, slot + 1);
+    }
+    setup.mapName = mapName;
+    setup.lapCount = kStandInLaps;
+    setup.raceType = RaceTypeStandard;
+    setup.difficulty = 2;
+    setup.weapons = 1;
+    setup.dynamics = 1;
+    setup.AssignAINames();
+
+    auto* map = new CGameMap;
+    bool loaded = map->BeginLoad(mapName);
+    while (loaded && !map->loaded)
+        loaded = map->LoadStep();
+    if (!loaded || !map->loaded)
+    {
+        OvDebugTrace("race: map %s did not load\n", mapName.Text());
+        delete map;
+        return false;
+    }
+
+    SetTuberMaker(&CTuber::Make);
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    delete race.world;
+    race.world = map;
+    race.setup = &setup;
+    race.hooks.mapInput = [] { COptionsSettings::Get().keyBindings.MapToCommands(&CInputMessage::Global()); };
+    race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
+    return true;
 }

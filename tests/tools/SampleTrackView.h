@@ -82,13 +82,7 @@ public:
         host->describeLight = [this](const OvActor& actor, OvWorldRendererHost::LightInfo& info) {
             if (&actor != lamp)
                 return false;
-            info.light.mode = 1;
-            info.light.centre = actor.GetWorldMatrix().Translation();
-            info.light.radius = 200.0f;
-            info.light.light.position = info.light.centre;
-            info.light.light.range = 200.0f;
-            info.light.light.intensity = 1.5f;
-            info.dynamic = true;
+            OvWorldRendererHost::DescribeLamp(actor.GetWorldMatrix().Translation(), info);
             return true;
         };
         return true;

@@ -1,0 +1,473 @@
+#include "game/race/CPlayGamePhase.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvDebug.h"
+#include "Engine/foundation/OvEngine.h"
+#include "Engine/foundation/OvInput.h"
+#include "Engine/foundation/OvTimer.h"
+#include "Engine/world/physics/OvPhysics.h"
+#include "game/race/CMap.h"
+#include "game/race/CPhaseFader.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CTuber.h"
+#include "game/race/CTuberServices.h"
+
+namespace
+{
+constexpr float kFadeSpeed = 2.0f;
+constexpr float kMinimumFrameTime = 0.0125f;
+constexpr float kPreCountdownTime = 1.0f;
+constexpr float kCountdownStepTime = 0.6f;
+constexpr int32_t kCountdownSteps = 4;
+constexpr int32_t kPreviewCameraCount = 10;
+constexpr int32_t kKeyEscape = 1;
+constexpr float kPi = 3.14159265f;
+
+void Call(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+float Frame() { return OvTimer::Get().frameTimeF; }
+
+// Any press still waiting in this frame's input: a key, a mouse click or a joystick button.
+bool AnyPressPending() { return OvInput::Get().pendingEvents > 0; }
+
+void IgnoreSleepOrWake(OvPhysicsOwner*) {}
+
+void SetPhysicsHandlers(bool installed)
+{
+    if (!OvPhysics::IsInitialised())
+        return;
+    OvPhysics::SetContactHandler(nullptr);
+    OvPhysics::SetTriggerHandler(nullptr);
+    OvPhysics::SetSleepHandler(installed ? &IgnoreSleepOrWake : nullptr);
+    OvPhysics::SetWakeHandler(installed ? &IgnoreSleepOrWake : nullptr);
+}
+}  // namespace
+
+CPlayGamePhase& CPlayGamePhase::Get()
+{
+    static CPlayGamePhase phase;
+    return phase;
+}
+
+void CPlayGamePhase::Start()
+{
+    OvTimer::Get().minFrameTime = kMinimumFrameTime;
+    OvEngine::Get().physicsEnabled = 1;
+
+    quit = 0;
+    endMessageShown = 0;
+    timeTrialLap = -10;
+    timeTrialAllowance = 0.0f;
+    timeTrialShownTime = 0.0f;
+    introTimer = 0.0f;
+    raceClock = 0.0f;
+    endWaitTimer = 0.0f;
+    finalizationTimer = 0.0f;
+    musicStarted = 0;
+
+    SetPhysicsHandlers(true);
+    if (OvPhysics::IsInitialised())
+    {
+        OvPhysics::ResetGroupFlags();
+        if (hooks.setupCollisionGroups)
+            hooks.setupCollisionGroups();
+        else
+            OvPhysics::SetGroupCollision(5, 0, true);  // the crafts hit the tube
+    }
+
+    playerTuber = nullptr;
+    CRaceSetup* setup = Setup();
+    if (world)
+    {
+        for (int32_t i = 0; i < kParticipantCount; ++i)
+        {
+            CRaceParticipant* participant = setup->GetParticipant(i);
+            if (!participant || !participant->IsActive())
+                continue;
+            OvActor* actor = SpawnParticipantTuber(*world, *participant);
+            if (!actor)
+            {
+                OvDebugTrace("race: no start location for participant %d\n", static_cast<int>(i));
+                continue;
+            }
+            if (participant->kind == ParticipantHuman && participant->craft)
+            {
+                participant->craft->SetLocalPlayer();
+                playerTuber = participant->craft;
+            }
+        }
+    }
+    else
+        OvDebugTrace("race: started without a map\n");
+
+    if (world)
+    {
+        // A lamp riding ahead of the race camera lights the tube until the crafts carry lights.
+        lamp = new OvActor();
+        lamp->kind = ActorKind::kLight;
+        lamp->modelFlag = 0;
+        world->AddActor(lamp);
+    }
+    camera.farPlane = 3000.0f;
+    PlaceStandInCamera();
+
+    state = RaceState::kPaused;
+    Call(hooks.updateCheatCodes);
+    state = RaceState::kIntroWait;
+    GetTuberServices().raceState = state;
+
+    OvTimer::Get().frameTime = 0.0;
+    OvTimer::Get().frameTimeF = 0.0f;
+
+    done = 0;
+    restart = 0;
+    previewsDone = 0;
+    previewIndex = 0;
+    previewShowing = 0;
+    previewTimer = 0.0f;
+    timeTrialTextTimer = 0.0f;
+    CPhaseFader::Get().Reset();
+}
+
+void CPlayGamePhase::End()
+{
+    OvTimer::Get().minFrameTime = 0.0;
+    OvEngine::Get().physicsEnabled = 0;
+    SetPhysicsHandlers(false);
+    if (CRaceSetup* setup = Setup())
+        for (int32_t i = 0; i < kParticipantCount; ++i)
+            if (CRaceParticipant* participant = setup->GetParticipant(i))
+                participant->craft = nullptr;
+    playerTuber = nullptr;
+    lamp = nullptr;
+    if (world)
+    {
+        OvEngine::Get().FinishPhysicsStep();
+        delete world;
+        world = nullptr;
+    }
+    introTimer = 0.0f;
+    GetTuberServices().raceState = 0;
+    GetTuberServices().raceClock = 0.0f;
+}
+
+void CPlayGamePhase::StartFade(void (CPlayGamePhase::*callback)())
+{
+    CPhaseFader::Get().Start(kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f, [this, callback] { (this->*callback)(); });
+}
+
+void CPlayGamePhase::ApplyTeleports()
+{
+    if (!world)
+        return;
+    for (const auto& entry : world->AllActors())
+    {
+        OvActor* actor = entry.value;
+        if (!actor->pendingTeleport)
+            continue;
+        actor->SetLocalMatrix(actor->teleportMatrix);
+        actor->OnTeleported();
+        actor->pendingTeleport = 0;
+    }
+}
+
+bool CPlayGamePhase::Update()
+{
+    CPhaseFader::Get().Update(Frame());
+    ApplyTeleports();
+    if (done)
+    {
+        UpdateDone();
+        return true;
+    }
+    Call(hooks.mapInput);
+    const int32_t stateBefore = state;
+    StepState();
+    if (state != stateBefore)
+        OvDebugTrace("race: state %d\n", static_cast<int>(state));
+    GetTuberServices().raceState = state;
+    GetTuberServices().raceClock = raceClock;
+    Call(hooks.advanceSafetyLock);
+    if (state == RaceState::kPaused)
+    {
+        OvEngine::Get().physicsPaused = 1;
+        Call(hooks.updateCamera);
+        PlaceStandInCamera();
+        return true;
+    }
+    OvEngine::Get().physicsPaused = 0;
+    UpdateRunning();
+    Call(hooks.updateCheatCodes);
+    Call(hooks.updateHud);
+    return true;
+}
+
+void CPlayGamePhase::UpdateRunning()
+{
+    Call(hooks.drainExplosions);
+    if (world)
+        world->Update();
+    Call(hooks.updateCamera);
+    PlaceStandInCamera();
+    if (state == RaceState::kRacing)
+    {
+        Call(hooks.fireWeapons);
+        Call(hooks.evaluateCheckpoints);
+    }
+    Call(hooks.repulseCrafts);
+    Call(hooks.updateEffects);
+    if (state >= RaceState::kPreCountdown && state <= RaceState::kFinalisation &&
+        OvInput::Get().ConsumeKeyPress(kKeyEscape))
+    {
+        if (hooks.openInGameMenu)
+            hooks.openInGameMenu();
+        else
+            QuitRace();  // no in-race menu yet: Escape ends the race
+    }
+}
+
+void CPlayGamePhase::UpdateDone()
+{
+    if (state == RaceState::kPaused)
+    {
+        Call(hooks.updateCamera);
+        Call(hooks.updateHud);
+        return;
+    }
+    if (world)
+        world->Update();
+    Call(hooks.updateCamera);
+    PlaceStandInCamera();
+    Call(hooks.updateEffects);
+    Call(hooks.updateHud);
+}
+
+void CPlayGamePhase::StepState()
+{
+    const float dt = Frame();
+    switch (state)
+    {
+    case RaceState::kIntroWait:
+    {
+        static float* introTime = OvConfig::GetFloat("game.Hud.InitRaceTime", 3.0f);
+        static uint8_t* musicBeforePreviews = OvConfig::GetBool("game.Music.PlaySongRaceBeforePreviewCameras", false);
+        introTimer += dt;
+        if (introTimer < *introTime)
+            break;
+        state = RaceState::kPreviewCameras;
+        if (*musicBeforePreviews)
+        {
+            musicStarted = 1;
+            Call(hooks.startRaceMusic);
+        }
+        preCountdownTimer = 0.0f;
+        StartFade(&CPlayGamePhase::NextPreviewCamera);
+        break;
+    }
+    case RaceState::kPreviewCameras:
+    {
+        static float* previewTime = OvConfig::GetFloat("cameras.Preview.PreviewTime", 2.0f);
+        if (CPhaseFader::Get().IsActive())
+            break;
+        if (previewsDone)
+            state = RaceState::kPreCountdown;
+        else if (previewShowing)
+        {
+            if (AnyPressPending())
+                StartFade(&CPlayGamePhase::SkipPreviewCameras);
+            else
+            {
+                previewTimer += dt;
+                if (previewTimer > *previewTime)
+                    StartFade(&CPlayGamePhase::NextPreviewCamera);
+            }
+        }
+        break;
+    }
+    case RaceState::kPreCountdown:
+        preCountdownTimer += dt;
+        if (preCountdownTimer >= kPreCountdownTime)
+        {
+            countdownStep = 0;
+            countdownTimer = 0.0f;
+            state = RaceState::kCountdown;
+        }
+        break;
+    case RaceState::kCountdown:
+        StepCountdown(dt);
+        break;
+    case RaceState::kRacing:
+        raceClock += dt;
+        Call(hooks.runRules);
+        break;
+    case RaceState::kFinalisation:
+    {
+        static float* finalizationTime = OvConfig::GetFloat("game.GamePlay.RaceFinalizationTime", 7.0f);
+        finalizationTimer += dt;
+        if (finalizationTimer >= *finalizationTime && !done)
+        {
+            Call(hooks.projectResults);
+            done = 1;
+            StartFade(&CPlayGamePhase::LeaveRace);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPlayGamePhase::StepCountdown(float dt)
+{
+    countdownTimer += dt;
+    // One step per frame at most: late steps follow in the next frames.
+    if (countdownStep >= kCountdownSteps || countdownTimer < kCountdownStepTime * countdownStep)
+        return;
+    if (hooks.showCountdown)
+        hooks.showCountdown(countdownStep);
+    ++countdownStep;
+    if (countdownStep == kCountdownSteps)
+        state = RaceState::kRacing;
+}
+
+void CPlayGamePhase::NextPreviewCamera()
+{
+    static float* defaultFocus[3] = {OvConfig::GetFloat("cameras.Preview.DefaultFocusDistance", 8.0f),
+                                     OvConfig::GetFloat("cameras.Preview.DefaultFocusRange", 200.0f),
+                                     OvConfig::GetFloat("cameras.Preview.DefaultMaxCoC", 4.0f)};
+    static float* shownFocus[3] = {OvConfig::GetFloat("cameras.Preview.FocusDistance", 8.0f),
+                                   OvConfig::GetFloat("cameras.Preview.FocusRange", 200.0f),
+                                   OvConfig::GetFloat("cameras.Preview.MaxCoC", 4.0f)};
+    const OvString mapName = Setup()->mapName;
+    for (int32_t n = previewIndex + 1; n <= kPreviewCameraCount; ++n)
+    {
+        std::string key = std::string("Maps.") + mapName.Text() + ".PreviewCamera" + std::to_string(n);
+        ConfigRecord* record = OvConfig::Find(key.c_str(), false);
+        if (!record)
+            continue;
+        // Comma-separated numbers; missing fields read as 0, missing focus fields as the defaults.
+        float fields[10] = {};
+        for (int32_t f = 0; f < 3; ++f)
+            fields[7 + f] = *defaultFocus[f];
+        const char* text = record->text.Text();
+        for (int32_t f = 0; f < 10 && text && *text; ++f)
+        {
+            char* end = nullptr;
+            const float value = std::strtof(text, &end);
+            if (end != text)
+                fields[f] = value;
+            const char* comma = std::strchr(end ? end : text, ',');
+            text = comma ? comma + 1 : nullptr;
+        }
+        previewIndex = n;
+        previewPosition = {fields[0], fields[1], fields[2]};
+        for (int32_t f = 0; f < 4; ++f)
+            previewRotation[f] = fields[3 + f];
+        const OvMatrix rotation = OvMatrixRotationQuaternion(
+            OvQuaternion(previewRotation[0], previewRotation[1], previewRotation[2], previewRotation[3]));
+        previewForward = rotation.Row(2);
+        previewUp = rotation.Row(1);
+        for (int32_t f = 0; f < 3; ++f)
+        {
+            previewFocus[f] = fields[7 + f];
+            *shownFocus[f] = fields[7 + f];
+        }
+        previewShowing = 1;
+        previewTimer = 0.0f;
+        return;
+    }
+    SkipPreviewCameras();
+}
+
+void CPlayGamePhase::SkipPreviewCameras()
+{
+    previewShowing = 0;
+    previewsDone = 1;
+    if (!musicStarted)
+    {
+        musicStarted = 1;
+        Call(hooks.startRaceMusic);
+    }
+}
+
+void CPlayGamePhase::LeaveRace() { Call(hooks.leaveRace); }
+
+void CPlayGamePhase::QuitRace()
+{
+    if (done)
+        return;
+    quit = 1;
+    done = 1;
+    StartFade(&CPlayGamePhase::LeaveRace);
+}
+
+void CPlayGamePhase::PlaceStandInCamera()
+{
+    if (!playerTuber)
+        return;
+    // Behind and above the craft, looking along its heading.
+    const OvMatrix& matrix = playerTuber->GetWorldMatrix();
+    const OvVector3 forward = OvNormalize(matrix.Row(2));
+    const OvVector3 up = OvNormalize(matrix.Row(1));
+    const OvVector3 at = matrix.Translation();
+    camera.position = {at.x - forward.x * 6.0f + up.x * 2.0f, at.y - forward.y * 6.0f + up.y * 2.0f,
+                       at.z - forward.z * 6.0f + up.z * 2.0f};
+    camera.direction = forward;
+    camera.up = up;
+    camera.Update();
+    if (lamp)
+        lamp->SetPosition(camera.position + camera.direction * 15.0f);
+}
+
+void CPlayGamePhase::RenderPreview()
+{
+    static float* lookAtFocus = OvConfig::GetFloat("cameras.Preview.LookAtFocus", 100.0f);
+    static float* positionFreq = OvConfig::GetFloat("cameras.Preview.PositionFreq", 1.0f);
+    static float* rotationFreq = OvConfig::GetFloat("cameras.Preview.RotationFreq", 1.0f);
+    static float* fov = OvConfig::GetFloat("cameras.Preview.FOV", 90.0f);
+    const float t = OvTimer::Get().totalTimeF;
+    const OvVector3& p = previewPosition;
+    const OvVector3& f = previewForward;
+    const OvVector3& u = previewUp;
+    const OvVector3 side = OvCross(f, u);
+    const float sp = std::sin(2.0f * kPi * *positionFreq * t);
+    const float cr = std::cos(2.0f * kPi * *rotationFreq * t);
+    const float sr = std::sin(2.0f * kPi * *rotationFreq * t);
+    const OvVector3 lookAt{p.x + f.x * *lookAtFocus, p.y + f.y * *lookAtFocus, p.z + f.z * *lookAtFocus};
+    const OvVector3 eye{p.x + u.x * sp + side.x * cr + u.x * sr, p.y + u.y * sp + side.y * cr + u.y * sr,
+                        p.z + u.z * sp + side.z * cr + u.z * sr};
+    OvCamera preview;
+    preview.position = eye;
+    preview.direction = OvNormalize(OvVector3{lookAt.x - eye.x, lookAt.y - eye.y, lookAt.z - eye.z});
+    preview.up = u;
+    preview.SetProjection(*fov * kPi / 180.0f, camera.nearPlane, camera.farPlane, 0.0f);
+    preview.Update();
+    world->Render(preview);
+}
+
+void CPlayGamePhase::Render()
+{
+    if (!world)
+        return;
+    if (!playerTuber || !previewsDone)
+    {
+        if (previewShowing)
+            RenderPreview();
+        else
+            Call(hooks.drawLoadingScreen);
+        return;
+    }
+    world->Render(camera);
+    Call(hooks.drawHud);
+}
+
+CRaceSetup* CPlayGamePhase::Setup() const { return setup ? setup : &gRaceSetup; }

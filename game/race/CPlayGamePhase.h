@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Engine/foundation/OvPhaseManager.h"
+#include "Engine/render/OvCamera.h"
+#include "game/race/CTuberServices.h"
+
+class CGameMap;
+class CRaceSetup;
+class CTuber;
+
+namespace RaceState {
+inline constexpr int32_t kIntroWait = 0;
+inline constexpr int32_t kPreviewCameras = 1;
+inline constexpr int32_t kPreCountdown = 2;
+inline constexpr int32_t kCountdown = 3;
+inline constexpr int32_t kPaused = 6;
+}  // namespace RaceState
+
+// What the race phase calls of the subsystems around it (input mapping, rules, camera, HUD, AI,
+// effects, menus, the next phase). Each subsystem fills its own entry; an empty one is skipped.
+struct CRaceHooks
+{
+    std::function<void()> mapInput;            // key bindings into the control record
+    std::function<void()> advanceSafetyLock;
+    std::function<void()> drainExplosions;
+    std::function<void()> updateCamera;
+    std::function<void()> fireWeapons;         // racing only
+    std::function<void()> evaluateCheckpoints; // racing only
+    std::function<void()> repulseCrafts;
+    std::function<void()> updateEffects;       // screen pulse and screen effects
+    std::function<void()> updateHud;
+    std::function<void()> runRules;            // ranking and the rules of the race type
+    std::function<void()> projectResults;
+    std::function<void()> startRaceMusic;
+    std::function<void(int32_t step)> showCountdown;
+    std::function<void()> openInGameMenu;      // Escape in states 2 to 5
+    std::function<void()> setupCollisionGroups;
+    std::function<void()> leaveRace;           // replaces the phase with the next one
+    std::function<void()> drawLoadingScreen;
+    std::function<void()> drawHud;
+    std::function<void()> updateCheatCodes;
+};
+
+// The phase that runs one race on the map the loading put into `world`: a short wait, the tour
+// of the map's preview cameras, a countdown, the race, a finalization period and the fade to the
+// next phase, all timed by the frame time.
+class CPlayGamePhase final : public OvAbstractPhase
+{
+public:
+    static CPlayGamePhase& Get();
+
+    void Start() override;
+    void End() override;
+    bool Update() override;
+    void Render() override;
+
+    void StepState();
+    // Fade callbacks.
+    void NextPreviewCamera();
+    void SkipPreviewCameras();
+    void LeaveRace();
+    // Ends the race from the outside (Escape until the in-race menu exists): done, and the fade
+    // to the next phase.
+    void QuitRace();
+
+    // Where the race runs: the map (owned and deleted by End), its set-up and the player's craft.
+    CGameMap* world = nullptr;
+    CRaceSetup* setup = nullptr;  // the global set-up unless a test gives its own
+    CTuber* playerTuber = nullptr;
+    CRaceHooks hooks;
+
+    float introTimer = 0.0f;
+    float raceClock = 0.0f;
+    float finalizationTimer = 0.0f;
+    float endWaitTimer = 0.0f;
+    int32_t state = RaceState::kIntroWait;
+    int32_t savedState = RaceState::kIntroWait;
+    uint8_t done = 0;
+    uint8_t restart = 0;
+    uint8_t previewsDone = 0;
+    uint8_t quit = 0;
+    uint8_t endMessageShown = 0;
+    uint8_t musicStarted = 0;
+    int32_t timeTrialLap = -10;
+    float timeTrialAllowance = 0.0f;
+    float timeTrialShownTime = 0.0f;
+    float timeTrialTextTimer = 0.0f;
+    int32_t countdownStep = 0;
+    float countdownTimer = 0.0f;
+    float preCountdownTimer = 0.0f;
+    int32_t previewIndex = 0;
+    float previewTimer = 0.0f;
+    OvVector3 previewPosition{0.0f, 0.0f, 0.0f};
+    float previewRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    OvVector3 previewForward{0.0f, 0.0f, 1.0f};
+    OvVector3 previewUp{0.0f, 1.0f, 0.0f};
+    float previewFocus[3] = {8.0f, 200.0f, 4.0f};
+    uint8_t previewShowing = 0;
+
+    // The race camera: a fixed view behind the player's craft until the chase camera exists.
+    OvCamera camera;
+    OvActor* lamp = nullptr;  // owned by the world
+
+private:
+    CRaceSetup* Setup() const;
+    void StepCountdown(float dt);
+    void StartFade(void (CPlayGamePhase::*callback)());
+    void ApplyTeleports();
+    void UpdateRunning();
+    void UpdateDone();
+    void PlaceStandInCamera();
+    void RenderPreview();
+};

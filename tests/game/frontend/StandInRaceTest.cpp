@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvTimer.h"
+#include "Engine/world/physics/OvPhysics.h"
+#include "game/frontend/CStartPhases.h"
+#include "game/race/CPhaseFader.h"
+#include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CTuber.h"
+#include "game/race/ShipCatalogue.h"
+
+namespace
+{
+TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScreen)
+{
+    const char* bin = std::getenv("KORV_TEST_BIN");
+    ASSERT_TRUE(bin && *bin);
+    std::filesystem::create_directories("Maps");
+    std::filesystem::copy_file(std::filesystem::path(bin) / "Maps" / "TestTube.map", "Maps/TestTube.map",
+                               std::filesystem::copy_options::overwrite_existing);
+    OvConfig::Destroy();
+    const char* ships = "[List]\nNames=Hawk\n[Common]\nSpeed1=45\nSpeed10=45\nHP1=700\nHP10=700\n[Hawk]\nUnlockID=0\n";
+    OvConfig::LoadText(OvString("tubers"), ships, static_cast<int32_t>(std::strlen(ships)));
+    gShipCatalogue.Load();
+    if (!OvPhysics::IsInitialised())
+    {
+        OvPhysics::SetAsynchronousStep(false);
+        ASSERT_TRUE(OvPhysics::Init({0.0f, -9.81f, 0.0f}));
+    }
+
+    ASSERT_TRUE(CLoadMenuPhase::PrepareRace("TestTube"));
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    race.Start();
+    std::set<const CTuber*> crafts;
+    std::set<int32_t> teams;
+    for (int32_t i = 0; i < kParticipantCount; ++i)
+    {
+        CRaceParticipant* participant = gRaceSetup.GetParticipant(i);
+        ASSERT_NE(participant->craft, nullptr) << i;
+        crafts.insert(participant->craft);
+        teams.insert(participant->team);
+    }
+    EXPECT_EQ(crafts.size(), 6u);
+    EXPECT_EQ(teams.size(), 6u);
+    EXPECT_EQ(race.playerTuber, gRaceSetup.GetParticipant(0)->craft);
+    std::set<std::pair<int, int>> places;
+    for (const CTuber* craft : crafts)
+    {
+        const OvVector3 at = craft->GetWorldMatrix().Translation();
+        places.insert({static_cast<int>(at.x * 10.0f), static_cast<int>(at.z * 10.0f)});
+    }
+    EXPECT_EQ(places.size(), 6u);  // no two crafts share a start location
+
+    CLoadMenuPhase::Get().startRaceOnStart = false;  // as after the game's first race
+    race.QuitRace();
+    OvTimer::Get().frameTimeF = 0.1f;
+    for (int i = 0; i < 10; ++i)
+        race.Update();
+    OvTimer::Get().frameTimeF = 0.0f;
+    EXPECT_EQ(OvPhaseManager::Get().PendingRequests(), 1);
+    OvPhaseManager::Get().ProcessRequests();
+    EXPECT_EQ(OvPhaseManager::Get().Top(), &CLoadMenuPhase::Get());
+    race.End();
+    EXPECT_EQ(race.world, nullptr);
+    race.hooks = {};
+    CPhaseFader::Get().Reset();
+    OvPhaseManager::Get().EndAll();
+    gRaceSetup.Reset();
+}
+}  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvEngine.h"
+#include "Engine/foundation/OvInput.h"
+#include "Engine/foundation/OvTimer.h"
+#include "game/race/CPhaseFader.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CPlayGamePhase.h"
+
+namespace
+{
+// A race phase with no map, driven frame by frame with a fixed frame time.
+class PlayGamePhaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        phase.hooks = {};
+        phase.world = nullptr;
+        phase.setup = nullptr;
+        phase.hooks.showCountdown = [this](int32_t step) { steps.push_back(step); };
+        phase.hooks.leaveRace = [this] { ++leaves; };
+        phase.Start();
+    }
+    void TearDown() override
+    {
+        phase.End();
+        phase.hooks = {};
+        CPhaseFader::Get().Reset();
+        OvTimer::Get().frameTimeF = 0.0f;
+    }
+    void Frame(float dt)
+    {
+        OvTimer::Get().frameTimeF = dt;
+        phase.Update();
+    }
+    // Runs frames of dt until the state is reached; the seconds it took, or -1.
+    float RunUntil(int32_t state, float dt = 0.01f, float limit = 30.0f)
+    {
+        float t = 0.0f;
+        while (phase.state != state && t < limit)
+        {
+            Frame(dt);
+            t += dt;
+        }
+        return phase.state == state ? t : -1.0f;
+    }
+
+    CPlayGamePhase& phase = CPlayGamePhase::Get();
+    std::vector<int32_t> steps;
+    int leaves = 0;
+    int music = 0;
+};
+
+TEST_F(PlayGamePhaseTest, StartAndEndSwitchPhysicsAndFrameLimit)
+{
+    EXPECT_EQ(OvEngine::Get().physicsEnabled, 1);
+    EXPECT_DOUBLE_EQ(OvTimer::Get().minFrameTime, 0.0125f);
+    EXPECT_EQ(phase.state, RaceState::kIntroWait);
+    EXPECT_EQ(phase.timeTrialLap, -10);
+    phase.End();
+    EXPECT_EQ(OvEngine::Get().physicsEnabled, 0);
+    EXPECT_DOUBLE_EQ(OvTimer::Get().minFrameTime, 0.0);
+    phase.Start();
+}
+
+TEST_F(PlayGamePhaseTest, TimelineWithoutPreviewCamerasReachesRacingAtItsTimes)
+{
+    // Intro 3 s, the fade's covering half 0.5 s (no cameras: previews done), its clearing half
+    // 0.5 s while state 1 waits, 1 s before the countdown, GO 1.8 s into it.
+    const float dt = 0.005f;
+    EXPECT_NEAR(RunUntil(RaceState::kPreviewCameras, dt), 3.0f, 0.011f);
+    EXPECT_TRUE(CPhaseFader::Get().IsActive());
+    EXPECT_NEAR(RunUntil(RaceState::kPreCountdown, dt), 1.0f, 0.011f);
+    EXPECT_TRUE(phase.previewsDone);
+    EXPECT_FALSE(CPhaseFader::Get().IsActive());
+    EXPECT_NEAR(RunUntil(RaceState::kCountdown, dt), 1.0f, 0.011f);
+    EXPECT_NEAR(RunUntil(RaceState::kRacing, dt), 1.8f, 0.011f);
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    Frame(0.25f);
+    EXPECT_NEAR(phase.raceClock, 0.25f, 1e-5f);
+}
+
+TEST_F(PlayGamePhaseTest, CountdownShowsOneStepPerFrame)
+{
+    phase.state = RaceState::kCountdown;
+    phase.countdownStep = 0;
+    phase.countdownTimer = 0.0f;
+    Frame(5.0f);  // far past every step time
+    EXPECT_EQ(steps.size(), 1u);
+    Frame(0.0f);
+    Frame(0.0f);
+    EXPECT_EQ(steps.size(), 3u);
+    EXPECT_EQ(phase.state, RaceState::kCountdown);
+    Frame(0.0f);
+    EXPECT_EQ(phase.state, RaceState::kRacing);
+}
+
+TEST_F(PlayGamePhaseTest, FadeCallbackRunsOnceWhenCoveredAndFaderClearsAfterAsLongAgain)
+{
+    int calls = 0;
+    CPhaseFader& fader = CPhaseFader::Get();
+    fader.Start(2.0f, 0, 0, 0, 1, [&] { ++calls; });
+    // Steps of 1/8 s add up exactly: covered after four, clear after four more.
+    for (int i = 0; i < 3; ++i)
+        fader.Update(0.125f);
+    EXPECT_EQ(calls, 0);
+    fader.Update(0.125f);
+    EXPECT_EQ(calls, 1);
+    for (int i = 0; i < 3; ++i)
+        fader.Update(0.125f);
+    EXPECT_TRUE(fader.IsActive());
+    fader.Update(0.125f);
+    EXPECT_FALSE(fader.IsActive());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PlayGamePhaseTest, PreviewCamerasShowInTurnAndAPressSkipsOnlyWhileOneShows)
+{
+    const char* ini = "[PreviewTest]\nPreviewCamera1=1,2,3,0,0,0,1\nPreviewCamera3=4,5,6,0,0,0,1,9\n";
+    OvConfig::LoadText("Maps", ini, static_cast<int32_t>(std::strlen(ini)));
+    phase.hooks.startRaceMusic = [this] { ++music; };
+    static CRaceSetup setup;
+    setup.mapName = "PreviewTest";
+    phase.setup = &setup;
+    RunUntil(RaceState::kPreviewCameras);
+    // A press held through the fade skips nothing while the fader is active.
+    OvInput::Get().pendingEvents = 1;
+    while ((CPhaseFader::Get().IsActive() && CPhaseFader::Get().Cover() > 0.05f) || !phase.previewShowing)
+        Frame(0.01f);
+    OvInput::Get().pendingEvents = 0;
+    while (CPhaseFader::Get().IsActive())
+        Frame(0.01f);
+    EXPECT_EQ(phase.previewIndex, 1);
+    EXPECT_TRUE(phase.previewShowing);
+    EXPECT_FLOAT_EQ(phase.previewPosition.x, 1.0f);
+    EXPECT_EQ(music, 0);
+    // After the preview time the next configured camera (3) follows.
+    for (int i = 0; i < 260 && phase.previewIndex == 1; ++i)
+        Frame(0.01f);
+    EXPECT_EQ(phase.previewIndex, 3);
+    EXPECT_FLOAT_EQ(phase.previewFocus[0], 9.0f);
+    EXPECT_FLOAT_EQ(phase.previewFocus[1], 200.0f);
+    while (CPhaseFader::Get().IsActive())
+        Frame(0.01f);
+    OvInput::Get().pendingEvents = 1;
+    Frame(0.01f);
+    OvInput::Get().pendingEvents = 0;
+    EXPECT_NEAR(RunUntil(RaceState::kPreCountdown), 1.0f, 0.03f);
+    EXPECT_EQ(phase.previewIndex, 3);
+    EXPECT_EQ(music, 1);  // when the tour ends, once
+    phase.setup = nullptr;
+}
+
+TEST_F(PlayGamePhaseTest, PausedPhaseOnlyUpdatesTheCameraAndResumesItsState)
+{
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) { return [&calls, name] { calls.push_back(name); }; };
+    phase.hooks.mapInput = record("input");
+    phase.hooks.advanceSafetyLock = record("lock");
+    phase.hooks.drainExplosions = record("explosions");
+    phase.hooks.updateCamera = record("camera");
+    phase.hooks.fireWeapons = record("fire");
+    phase.hooks.evaluateCheckpoints = record("checkpoints");
+    phase.hooks.repulseCrafts = record("repulsion");
+    phase.hooks.updateEffects = record("effects");
+    phase.hooks.runRules = record("rules");
+    phase.hooks.updateCheatCodes = record("cheats");
+    phase.hooks.updateHud = record("hud");
+
+    phase.state = RaceState::kRacing;
+    Frame(0.01f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"input", "rules", "lock", "explosions", "camera", "fire",
+                                               "checkpoints", "repulsion", "effects", "cheats", "hud"}));
+    EXPECT_EQ(OvEngine::Get().physicsPaused, 0);
+
+    calls.clear();
+    phase.savedState = phase.state;
+    phase.state = RaceState::kPaused;
+    const float clock = phase.raceClock;
+    Frame(0.5f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"input", "lock", "camera"}));
+    EXPECT_EQ(OvEngine::Get().physicsPaused, 1);
+    EXPECT_FLOAT_EQ(phase.raceClock, clock);
+    phase.state = phase.savedState;
+    Frame(0.5f);
+    EXPECT_EQ(OvEngine::Get().physicsPaused, 0);
+    EXPECT_FLOAT_EQ(phase.raceClock, clock + 0.5f);
+}
+
+TEST_F(PlayGamePhaseTest, EscapeEndsTheRaceOnlyFromThePreCountdownOn)
+{
+    struct Case
+    {
+        int32_t state;
+        bool ends;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{4, true}, Case{5, true}})
+    {
+        SCOPED_TRACE(c.state);
+        phase.Start();
+        leaves = 0;
+        phase.state = c.state;
+        phase.previewsDone = c.state == 1 ? 0 : 1;
+        CPhaseFader::Get().Reset();
+        OvInput::Get().keyboardEvent[1] = 1;
+        OvInput::Get().pendingEvents = 1;
+        Frame(0.0f);
+        OvInput::Get().keyboardEvent[1] = 0;
+        OvInput::Get().pendingEvents = 0;
+        EXPECT_EQ(phase.done != 0, c.ends);
+        for (int i = 0; i < 60; ++i)
+            Frame(0.01f);
+        EXPECT_EQ(leaves, c.ends ? 1 : 0);
+    }
+}
+
+TEST_F(PlayGamePhaseTest, FinalizationLeavesTheRaceOnceAfterItsTime)
+{
+    phase.state = RaceState::kFinalisation;
+    for (int i = 0; i < 699; ++i)
+        Frame(0.01f);
+    EXPECT_FALSE(phase.done);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.01f);
+    EXPECT_TRUE(phase.done);
+    for (int i = 0; i < 100; ++i)
+        Frame(0.01f);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(phase.state, RaceState::kFinalisation);
+}
+}  // namespace
