@@ -1,5 +1,6 @@
 #include "Engine/foundation/OvConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,7 +78,10 @@ void ParseResource(OvVirtualFileSystem& fileSystem, const OvString& fileName)
     char chunk[4096];
     while (!stream.AtEnd())
     {
-        const int32_t got = stream.Read(chunk, sizeof chunk);
+        // Only the entry's own bytes: a read that reaches the window end of an archive entry
+        // would go on into the next one.
+        const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(stream.Remaining(), sizeof chunk));
+        const int32_t got = stream.Read(chunk, wanted);
         if (got <= 0)
             break;
         scanner.Feed(chunk, got);

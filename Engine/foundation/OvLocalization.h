@@ -39,6 +39,9 @@ public:
     // as its own text, so it shows as itself; the reference stays valid until the next Load.
     const OvString& Translate(const OvString& key);
 
+    // Whether a text is stored for `key` (a key once translated without text counts as stored).
+    bool Has(const OvString& key) { return texts.FindValue(key) != nullptr; }
+
     // The translation with every character passed through the substitution table; broken UTF-8
     // bytes become '?', characters above U+FFFF pass unchanged.
     OvString TranslateMapped(const OvString& key);

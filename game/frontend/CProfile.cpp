@@ -434,6 +434,12 @@ void ProfileList::LoadFrom(const OvString& path)
     current = currentName.IsEmpty() ? nullptr : Find(currentName);
 }
 
+OvString CurrentProfileName()
+{
+    const CProfile* current = ProfileList::Get().Current();
+    return current != nullptr ? current->name : OvString("Player");
+}
+
 namespace
 {
 // The race asks the profile list for the player's name; AI names still come from the front end
@@ -441,11 +447,7 @@ namespace
 class ProfileFrontEnd final : public CRaceFrontEnd
 {
 public:
-    OvString GetCurrentProfileName() override
-    {
-        const CProfile* current = ProfileList::Get().Current();
-        return current != nullptr ? current->name : OvString("Player");
-    }
+    OvString GetCurrentProfileName() override { return CurrentProfileName(); }
     void PickRandomNames(OvStringList& list, int32_t level, int32_t count) override
     {
         fallback->PickRandomNames(list, level, count);

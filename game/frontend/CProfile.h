@@ -153,3 +153,5 @@ private:
 // Installs the profile list as the race's source of the player's name (the current profile's,
 // or "Player" while none is current). Called once at start-up.
 void InstallProfileFrontEnd();
+// The current profile's name, "Player" while none is current.
+OvString CurrentProfileName();

@@ -107,6 +107,9 @@ TEST_F(OvConfigTest, LoadsEveryIniOfTheFolderButDebugAndMapEditor)
     EXPECT_EQ(*OvConfig::GetInt("debug.Options.Cheat", 0), 0);
     EXPECT_EQ(*OvConfig::GetInt("MapEditor.Options.Grid", 0), 0);
     EXPECT_EQ(*OvConfig::GetInt("game.A.b", 0), 0);
+    // Each file ends at its own entry: nothing of the entries after it shows up under its name.
+    EXPECT_EQ(*OvConfig::GetInt("build.Options.Cheat", 0), 0);
+    EXPECT_EQ(*OvConfig::GetInt("build.Volume.Music", 0), 0);
 
     // A named load reads that one file, excluded or not.
     OvConfig::LoadFrom(archive, OvString("debug"));
