@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 #include <string>
 
+#include "Engine/foundation/OvFileSystem.h"
+#include "Engine/world/OvPathNode.h"
+#include "Engine/world/OvWorld.h"
 #include "tests/game/race/TuberTestSupport.h"
 
 namespace {
@@ -198,6 +203,49 @@ TEST_F(GameCameraTest, OffsetAlongTheCraftAxisAndFirstPersonStayFinite)
     }
 }
 
+TEST_F(GameCameraTest, DirectionTurnsTowardTheCraftsHeadingByTheAngularSpeed)
+{
+    Configure("[Init]\nCount=1\n[Camera1]\nMinHitDistance=0\nAngularSpeed=6\n[Shake]\nCameraShakeVector=0\n");
+    camera.playerJustAssigned = 1;
+    Frames(1);
+    // The craft turns to +x: each frame closes a tenth of the gap (6 / 60).
+    OvMatrix turned;
+    turned.SetRow(0, {0.0f, 0.0f, -1.0f});
+    turned.SetRow(1, {0.0f, 1.0f, 0.0f});
+    turned.SetRow(2, {1.0f, 0.0f, 0.0f});
+    craft->SetRotation(turned);
+    Frames(1);
+    EXPECT_NEAR(camera.direction.x / camera.direction.z, 0.1f / 0.9f, 1e-3f);
+    Frames(120);
+    EXPECT_NEAR(camera.direction.x, 1.0f, 1e-3f);
+}
+
+TEST_F(GameCameraTest, CenteredCameraSitsOnThePathAndStoppingCameraStays)
+{
+    Configure("[Init]\nCount=2\n[Camera1]\nCentered=1\nBackDistance=4\nLookFactor=0\n[Camera2]\nStopping=1\n");
+    OvWorld world;
+    for (int32_t id = 1; id <= 3; ++id)
+    {
+        auto* node = new OvPathNode();
+        node->pathId = id;
+        node->SetPosition(0.0f, 0.0f, 20.0f * static_cast<float>(id - 1));
+        world.AddActor(node);
+    }
+    world.BuildPathNetwork(false);
+    craft->world = &world;
+    craft->SetPosition(3.0f, 0.0f, 15.0f);
+    Frames(1);
+    EXPECT_NEAR(camera.position.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(camera.position.z, 11.0f, 1e-3f);
+    EXPECT_NEAR(camera.direction.z, 1.0f, 1e-2f);
+
+    camera.SetCamera(1);
+    craft->SetPosition(3.0f, 0.0f, 40.0f);
+    Frames(3);
+    EXPECT_NEAR(camera.position.z, 11.0f, 1e-3f);
+    craft->world = nullptr;
+}
+
 TEST_F(GameCameraTest, WithoutACraftOnlyTheMatricesAreRebuilt)
 {
     Configure("[Init]\nCount=1\n");
@@ -206,6 +254,37 @@ TEST_F(GameCameraTest, WithoutACraftOnlyTheMatricesAreRebuilt)
     Frames(1);
     EXPECT_EQ(camera.viewChanged, 1);
     EXPECT_FLOAT_EQ(camera.position.x, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped configuration writes down every camera field, so none races on a default by a typo.
+TEST(GameCameraContentTest, SampleCamerasAreFullyDescribed)
+{
+    OvConfig::Destroy();
+    const char* sourceDir = std::getenv("KORV_SOURCE_DIR");
+    OvFileSystem content(OvString(sourceDir ? sourceDir : KORV_BUILD_SOURCE_DIR).ConcatText("/content"));
+    OvConfig::LoadFrom(content, OvString("cameras"));
+    const int32_t count = *OvConfig::GetInt(OvString("cameras.Init.Count"), 0);
+    EXPECT_GE(count, 1);
+    std::vector<std::string> names{"FinishingCamera", "ReverseCamera"};
+    for (int32_t n = 1; n <= count; ++n)
+        names.push_back("Camera" + std::to_string(n));
+    for (const std::string& name : names)
+        for (const char* field : {"BackDistance", "UpDistance", "Accel", "MinHitDistance", "MinVisibleDistance",
+                                  "ViewDirection", "Speed", "AngularSpeed", "NoShaking", "FPS", "Centered", "Stopping",
+                                  "LookFactor", "NoTrail", "MinDistance", "MaxDistance", "MinFOV", "MaxFOV", "TurboFOV",
+                                  "MinFOVSpeed", "MaxFOVSpeed", "NoHitCheck"})
+        {
+            const ConfigRecord* record = OvConfig::Find(OvString(("cameras." + name + "." + field).c_str()), false);
+            EXPECT_TRUE(record && record->inFile) << name << "." << field;
+        }
+    LoadCameraDescriptions();
+    EXPECT_EQ(CameraDescriptions().chaseCount, count);
+    EXPECT_FLOAT_EQ(CameraDescriptions().reverse.viewDirection, -1.0f);
+    OvConfig::Destroy();
 }
 
 }  // namespace
