@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang++ and libFuzzer in build/fuzz and runs each for a while.
 #   scripts/fuzz.sh [seconds per target, default 60] [target...]   (default: every target)
 # Each target starts from its checked-in corpus (tests/fuzz/corpus/<target>) and seeds taken from
-# the package archive this build packs; what it learns stays in build/fuzz/fuzz/corpus/<target>,
+# the content builder's output (the package archive, a small sample archive, the maps); what it learns stays in build/fuzz/fuzz/corpus/<target>,
 # crashing inputs in build/fuzz/fuzz/crashes/<target>/. Add a crash to the checked-in corpus once
 # its reader is fixed. FUZZ_JOBS (default 1) runs that many fuzzing processes per target;
 # FUZZ_RUNS stops a target after that many executions if its time has not run out first.
@@ -19,7 +19,7 @@ cmake -S . -B build/fuzz -G Ninja \
 cmake --build build/fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target korv_fuzz_all korv_content
 
 out=build/fuzz/fuzz
-"$out/korv_fuzz_seed" build/fuzz/bin/Packages.dat "$out/seeds"
+"$out/korv_fuzz_seed" build/fuzz/bin/Packages.dat "$out/seeds" "$out/Sample.dat" build/fuzz/bin/Maps
 
 if [ $# -eq 0 ]; then
   set -- $(sed -n 's/^korv_add_fuzz_target(\([a-z_0-9]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
