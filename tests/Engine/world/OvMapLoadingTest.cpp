@@ -236,6 +236,36 @@ TEST(OvMapLoadingTest, KindWithoutAReaderEndsTheLoadThere)
     EXPECT_EQ(world.loaded, 1);
 }
 
+TEST(OvMapLoadingTest, RecordWhoseKindDisagreesWithItsClassIsSkipped)
+{
+    MapFolder maps;
+    // A plain actor's record claiming to be a path node, and a path node's claiming to be plain:
+    // both are skipped and the load goes on to the entry after them.
+    const RecordBytes plainAsNode = MapFolder::Written([](OvFileStream& out) {
+        OvActor actor;
+        actor.SetPosition(1.0f, 0.0f, 0.0f);
+        actor.kind = ActorKind::kPathNode;
+        out.WriteInt32(ActorKind::kPlain);
+        actor.Serialize(out);
+    });
+    const RecordBytes nodeAsPlain = MapFolder::Written([](OvFileStream& out) {
+        OvPathNode node;
+        node.SetPosition(2.0f, 0.0f, 0.0f);
+        node.kind = ActorKind::kPlain;
+        out.WriteInt32(ActorKind::kPathNode);
+        node.Serialize(out);
+    });
+    maps.WriteMap("disagree", Head().Append(plainAsNode).Append(nodeAsPlain).Append(PlainEntry(3.0f)));
+    CountingWorld world;
+    OvSkyBox sky;
+    ASSERT_TRUE(OvMapLoading::BeginLoad(world, sky, "disagree"));
+    LoadAll(world);
+    EXPECT_EQ(world.loaded, 1);
+    EXPECT_EQ(world.actorsSeen, 1);
+    for (const auto& entry : world.PathNodes())
+        EXPECT_NE(dynamic_cast<OvPathNode*>(entry.value), nullptr);
+}
+
 TEST(OvMapLoadingTest, PlainPathNodeAtTheOriginIsDropped)
 {
     MapFolder maps;
