@@ -241,20 +241,18 @@ TEST(OvMapLoadingTest, RecordWhoseKindDisagreesWithItsClassIsSkipped)
     MapFolder maps;
     // A plain actor's record claiming to be a path node, and a path node's claiming to be plain:
     // both are skipped and the load goes on to the entry after them.
-    const RecordBytes plainAsNode = MapFolder::Written([](OvFileStream& out) {
-        OvActor actor;
-        actor.SetPosition(1.0f, 0.0f, 0.0f);
-        actor.kind = ActorKind::kPathNode;
-        out.WriteInt32(ActorKind::kPlain);
-        actor.Serialize(out);
-    });
-    const RecordBytes nodeAsPlain = MapFolder::Written([](OvFileStream& out) {
-        OvPathNode node;
-        node.SetPosition(2.0f, 0.0f, 0.0f);
-        node.kind = ActorKind::kPlain;
-        out.WriteInt32(ActorKind::kPathNode);
-        node.Serialize(out);
-    });
+    const auto entry = [](OvActor& actor, int32_t entryKind, int32_t recordKind, float x) {
+        return MapFolder::Written([&](OvFileStream& out) {
+            actor.SetPosition(x, 0.0f, 0.0f);
+            actor.kind = recordKind;
+            out.WriteInt32(entryKind);
+            actor.Serialize(out);
+        });
+    };
+    OvActor plain;
+    OvPathNode node;
+    const RecordBytes plainAsNode = entry(plain, ActorKind::kPlain, ActorKind::kPathNode, 1.0f);
+    const RecordBytes nodeAsPlain = entry(node, ActorKind::kPathNode, ActorKind::kPlain, 2.0f);
     maps.WriteMap("disagree", Head().Append(plainAsNode).Append(nodeAsPlain).Append(PlainEntry(3.0f)));
     CountingWorld world;
     OvSkyBox sky;
