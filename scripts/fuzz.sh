@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang++ and libFuzzer in build/fuzz and runs each for a while.
 #   scripts/fuzz.sh [seconds per target, default 60] [target...]   (default: every target)
 # Each target starts from its checked-in corpus (tests/fuzz/corpus/<target>) and seeds taken from
-# the package archive this build packs; what it learns stays in build/fuzz/fuzz/corpus/<target>,
+# the content builder's output (the package archive, a small sample archive, the maps); what it learns stays in build/fuzz/fuzz/corpus/<target>,
 # crashing inputs in build/fuzz/fuzz/crashes/<target>/. Add a crash to the checked-in corpus once
 # its reader is fixed. FUZZ_JOBS (default 1) runs that many fuzzing processes per target;
 # FUZZ_RUNS stops a target after that many executions if its time has not run out first.
@@ -18,8 +18,9 @@ cmake -S . -B build/fuzz -G Ninja \
   -DKORV_SANITIZE=ON -DKORV_FUZZ=ON -DKORV_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target korv_fuzz_all korv_content
 
-out=build/fuzz/fuzz
-"$out/korv_fuzz_seed" build/fuzz/bin/Packages.dat "$out/seeds"
+# Absolute paths: the map target changes its working folder.
+out=$PWD/build/fuzz/fuzz
+"$out/korv_fuzz_seed" build/fuzz/bin/Packages.dat "$out/seeds" "$out/Sample.dat" build/fuzz/bin/Maps
 
 if [ $# -eq 0 ]; then
   set -- $(sed -n 's/^korv_add_fuzz_target(\([a-z_0-9]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
@@ -30,11 +31,11 @@ status=0
 for target in "$@"; do
   mkdir -p "$out/corpus/$target" "$out/crashes/$target" "$out/seeds/$target"
   options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/crashes/$target/")
-  [ -f "tests/fuzz/corpus/$target.dict" ] && options+=(-dict="tests/fuzz/corpus/$target.dict")
+  [ -f "tests/fuzz/corpus/$target.dict" ] && options+=(-dict="$PWD/tests/fuzz/corpus/$target.dict")
   [ "${FUZZ_JOBS:-1}" -gt 1 ] && options+=(-fork="$FUZZ_JOBS")
   [ -n "${FUZZ_RUNS:-}" ] && options+=(-runs="$FUZZ_RUNS")
   echo "== $target for ${seconds}s"
-  if ! "$out/$target" "${options[@]}" "$out/corpus/$target" "tests/fuzz/corpus/$target" "$out/seeds/$target" \
+  if ! "$out/$target" "${options[@]}" "$out/corpus/$target" "$PWD/tests/fuzz/corpus/$target" "$out/seeds/$target" \
       2>"$out/$target.log"; then
     echo "   FAILED: see $out/$target.log and $out/crashes/$target/"
     status=1

@@ -131,6 +131,14 @@ bool OvMapLoading::ReadActor(OvWorld& world, OvFileStream& stream, int32_t kind)
         delete actor;
         return false;
     }
+    // The record holds its own kind: one claiming a path node on another class, or the reverse,
+    // would be filed and used as what it is not.
+    if ((actor->kind == ActorKind::kPathNode) != (dynamic_cast<OvPathNode*>(actor) != nullptr))
+    {
+        OvDebugTrace("Map: an actor entry of kind %d holds a record of kind %d; it is skipped\n", kind, actor->kind);
+        delete actor;
+        return true;
+    }
     if (actor->kind == ActorKind::kLegacyStaticMesh)
     {
         actor->kind = ActorKind::kPlain;

@@ -4,8 +4,22 @@
 #include "Engine/world/OvRecordInput.h"
 
 #include <cmath>
+#include <limits>
 
 int32_t OvPathNode::s_HighestPathId = 0;
+
+namespace {
+
+// New ids are ten past the highest; a map may hold an id near the top of the range, where the
+// highest stays rather than wrap to a negative id.
+void RaiseHighestPathId()
+{
+    constexpr int32_t kStep = 10;
+    int32_t& highest = OvPathNode::s_HighestPathId;
+    highest = highest > std::numeric_limits<int32_t>::max() - kStep ? std::numeric_limits<int32_t>::max() : highest + kStep;
+}
+
+}  // namespace
 
 OvPathNode::OvPathNode()
 {
@@ -61,7 +75,7 @@ bool OvPathNode::ReadNodeRecord(OvFileStream& stream)
     if (!in.Ok())
         return false;
     if (version <= 0)
-        s_HighestPathId += 10;
+        RaiseHighestPathId();
     // A record without a version begins with its id: a negative first integer is that id.
     pathId = version < 0 ? version : in.Int32();
     if (!in.Ok())
@@ -123,7 +137,7 @@ void OvPathNode::CopyTo(OvActor& other) const
     auto* copy = dynamic_cast<OvPathNode*>(&other);
     if (!copy)
         return;
-    s_HighestPathId += 10;
+    RaiseHighestPathId();
     copy->pathId = s_HighestPathId;
     copy->nodeValue2 = nodeValue2;
     copy->nodeValue3 = nodeValue3;

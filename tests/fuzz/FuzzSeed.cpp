@@ -1,7 +1,8 @@
-// korv_fuzz_seed <archive> <seed folder>: seeds the fuzz corpora from a package archive the
-// content builder made. Each target gets the part it reads, in the form its input takes:
-//   fuzz_data_file/    the archive unscrambled (the archive target scrambles its input)
-//   fuzz_file_stream/  the archive as stored
+// korv_fuzz_seed <archive> <seed folder> [<small archive> [<maps folder>]]: seeds the fuzz corpora
+// from what the content builder made. Each target gets the part it reads, in the form its input takes:
+//   fuzz_data_file/    the small archive (else the archive) unscrambled (the target scrambles its input)
+//   fuzz_file_stream/  the small archive (else the archive) as stored
+//   fuzz_map/          every map file of the maps folder
 //   fuzz_ini/          each ini entry's text
 //   fuzz_texture/, fuzz_material_record/, fuzz_mesh_record/, fuzz_animodel/
 //                      the smallest few entries of that type (up to 64 KiB each), as stored
@@ -30,6 +31,13 @@ bool WriteSeed(const fs::path& folder, const std::string& name, const std::vecto
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.is_open() && (in.good() || in.eof());
 }
 
 // Entries of one type that seed a target.
@@ -68,22 +76,34 @@ std::vector<uint8_t> DdsPart(const std::vector<uint8_t>& container)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: korv_fuzz_seed <archive> <seed folder>\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: korv_fuzz_seed <archive> <seed folder> [<small archive> [<maps folder>]]\n");
         return 2;
     }
     const fs::path archivePath = argv[1];
     const fs::path seeds = argv[2];
-    std::ifstream in(archivePath, std::ios::binary);
-    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) {
-        std::fprintf(stderr, "cannot read %s\n", archivePath.string().c_str());
+    const fs::path streamSeedArchive = argc >= 4 ? fs::path(argv[3]) : archivePath;
+    std::vector<uint8_t> stored;
+    if (!ReadFile(streamSeedArchive, stored)) {
+        std::fprintf(stderr, "cannot read %s\n", streamSeedArchive.string().c_str());
         return 1;
     }
     std::vector<uint8_t> plain = stored;
     OvScramble::UnscrambleBlock(plain.data(), plain.size(), 0);
     bool written = WriteSeed(seeds / "fuzz_data_file", "built-archive", plain) &&
                    WriteSeed(seeds / "fuzz_file_stream", "built-archive", stored);
+    if (argc == 5) {
+        std::error_code error;
+        for (const fs::directory_entry& file : fs::directory_iterator(argv[4], error)) {
+            std::vector<uint8_t> map;
+            if (file.path().extension() == ".map" && ReadFile(file.path(), map))
+                written = WriteSeed(seeds / "fuzz_map", file.path().filename().string(), map) && written;
+        }
+        if (error) {
+            std::fprintf(stderr, "cannot list %s\n", argv[4]);
+            written = false;
+        }
+    }
 
     OvDataFile archive{OvString(archivePath.string().c_str())};
     if (!archive.Open()) {

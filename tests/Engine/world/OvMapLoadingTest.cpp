@@ -236,6 +236,34 @@ TEST(OvMapLoadingTest, KindWithoutAReaderEndsTheLoadThere)
     EXPECT_EQ(world.loaded, 1);
 }
 
+TEST(OvMapLoadingTest, RecordWhoseKindDisagreesWithItsClassIsSkipped)
+{
+    MapFolder maps;
+    // A plain actor's record claiming to be a path node, and a path node's claiming to be plain:
+    // both are skipped and the load goes on to the entry after them.
+    const auto entry = [](OvActor& actor, int32_t entryKind, int32_t recordKind, float x) {
+        return MapFolder::Written([&](OvFileStream& out) {
+            actor.SetPosition(x, 0.0f, 0.0f);
+            actor.kind = recordKind;
+            out.WriteInt32(entryKind);
+            actor.Serialize(out);
+        });
+    };
+    OvActor plain;
+    OvPathNode node;
+    const RecordBytes plainAsNode = entry(plain, ActorKind::kPlain, ActorKind::kPathNode, 1.0f);
+    const RecordBytes nodeAsPlain = entry(node, ActorKind::kPathNode, ActorKind::kPlain, 2.0f);
+    maps.WriteMap("disagree", Head().Append(plainAsNode).Append(nodeAsPlain).Append(PlainEntry(3.0f)));
+    CountingWorld world;
+    OvSkyBox sky;
+    ASSERT_TRUE(OvMapLoading::BeginLoad(world, sky, "disagree"));
+    LoadAll(world);
+    EXPECT_EQ(world.loaded, 1);
+    EXPECT_EQ(world.actorsSeen, 1);
+    for (const auto& entry : world.PathNodes())
+        EXPECT_NE(dynamic_cast<OvPathNode*>(entry.value), nullptr);
+}
+
 TEST(OvMapLoadingTest, PlainPathNodeAtTheOriginIsDropped)
 {
     MapFolder maps;

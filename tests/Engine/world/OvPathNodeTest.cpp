@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct NodeRecordCase
@@ -133,6 +135,21 @@ TEST(OvPathNodeTest, HighestIdOnlyGrowsAndCopiesTakeTenMore)
     EXPECT_EQ(copy.branchIdB, 45);
     EXPECT_EQ(copy.inNetwork, 0);
     EXPECT_FLOAT_EQ(copy.lapFraction, 0.0f);
+}
+
+// An id at the top of the range, then a record without a version and a copy: the highest id
+// stays at the top instead of overflowing into negative ids.
+TEST(OvPathNodeTest, HighestIdStopsAtTheTopOfTheRange)
+{
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    OvPathNode::s_HighestPathId = 0;
+    OvPathNode top, unversioned, copy;
+    ReadRecord(top, RecordBytes().I32(1).I32(kTop - 1));
+    ReadRecord(unversioned, RecordBytes().I32(0).I32(7));
+    EXPECT_EQ(OvPathNode::s_HighestPathId, kTop);
+    top.CopyTo(copy);
+    EXPECT_EQ(copy.pathId, kTop);
+    OvPathNode::s_HighestPathId = 0;
 }
 
 TEST(OvPathNodeTest, WrittenNodeReadsBackWithItsActorRecord)
