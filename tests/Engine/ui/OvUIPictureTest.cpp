@@ -118,3 +118,29 @@ TEST_F(UIPictures, ColourFrameRowsStackUnderTheirBaseNameKeys)
     *colour = static_cast<int32_t>(0xFFFFFFFFu);
 }
 }  // namespace
+
+#include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvMovieTextureRenderer.h"
+#include "Engine/ui/OvUIMovie.h"
+
+namespace
+{
+TEST_F(UIPictures, MovieThatFailsToOpenDrawsNothingAndIsNeverHit)
+{
+    auto* movie = new OvUIMovie(ui.Root(), "Movie", 0.0f, 0.0f, 1.0f, 1.0f);
+    Make(movie, "Child", 0, 0, 10, 10);
+    OvDebugTraceCapture capture;
+    EXPECT_FALSE(movie->Load(".\\Movies\\no-such-movie.seq", false));
+    EXPECT_TRUE(capture.Contains("no-such-movie"));
+    // A second load closes the first before it opens.
+    EXPECT_FALSE(movie->Load(".\\Movies\\no-such-movie.seq", false));
+    movie->Play(true);
+    Frame();
+    EXPECT_TRUE(host.images.empty());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(ui.Root()->FindHit(500, 400, 0), ui.Root());
+
+    movie->player.reset();
+    EXPECT_FALSE(movie->Load(".\\Movies\\menu.seq", false));
+}
+}  // namespace
