@@ -5,6 +5,7 @@
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUIMain.h"
+#include "Engine/ui/OvUIMovie.h"
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIRect.h"
 #include "Engine/ui/OvUIText.h"
@@ -211,4 +212,13 @@ OvUIColorFrame* OvUIMain::CreateColorFrameRowFromConfig(const OvString& name, co
     OvUIColorFrame* frame = BuildColorFrame(*this, value, rowName, parentName, y);
     frame->SetFadeSpeed(FadeSpeed("UI.Fade.ColorFrame"));
     return frame;
+}
+
+OvUIMovie* OvUIMain::CreateMovieFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    auto* movie = new OvUIMovie(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    movie->SetFullScreen(value.FullScreen());
+    movie->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return movie;
 }

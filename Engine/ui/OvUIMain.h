@@ -17,6 +17,7 @@ class OvUIWindow;
 class OvUIPicture;
 class OvUIProgressBar;
 class OvUIColorFrame;
+class OvUIMovie;
 
 enum OvUIEventKind : int32_t
 {
@@ -148,6 +149,7 @@ public:
     OvUIColorFrame* CreateColorFrameFromConfig(const OvString& name, const OvString& parentName);
     // Row `index` of a column of frames: named "<name> <index>", "$DeltaY" native pixels (default
     // 10) below the row before; every key is read under the base name.
+    OvUIMovie* CreateMovieFromConfig(const OvString& name, const OvString& parentName);
     OvUIColorFrame* CreateColorFrameRowFromConfig(const OvString& name, const OvString& parentName, int32_t index);
 
     int32_t RelativeToPixelX(float value) const;

@@ -127,7 +127,12 @@ namespace
 {
 TEST_F(UIPictures, MovieThatFailsToOpenDrawsNothingAndIsNeverHit)
 {
-    auto* movie = new OvUIMovie(ui.Root(), "Movie", 0.0f, 0.0f, 1.0f, 1.0f);
+    OvString* value = OvConfig::GetString("UI.Components.Movie", OvString());
+    *value = "x,0,0,1024,768";
+    OvUIMovie* movie = ui.CreateMovieFromConfig("Movie", "");
+    *value = OvString();
+    ASSERT_EQ(movie->parent, ui.Root());
+    EXPECT_FALSE(movie->enabled);
     Make(movie, "Child", 0, 0, 10, 10);
     OvDebugTraceCapture capture;
     EXPECT_FALSE(movie->Load(".\\Movies\\no-such-movie.seq", false));
