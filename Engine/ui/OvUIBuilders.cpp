@@ -1,8 +1,12 @@
 // The builders: every widget of the menus from its "UI.Components." value and suffix keys.
 
+#include <string>
+
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUIMain.h"
+#include "Engine/ui/OvUIMovie.h"
+#include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIRect.h"
 #include "Engine/ui/OvUIText.h"
 
@@ -153,4 +157,68 @@ OvUILabel* OvUIMain::CreateLabelFromConfig(const OvString& name, const OvString&
         label->text->flags = align;
     label->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
     return label;
+}
+
+namespace
+{
+// The frame of a colour-frame builder: built from `value` with that name and y, its base colour
+// from "$Color".
+OvUIColorFrame* BuildColorFrame(OvUIMain& ui, const ComponentValue& value, const OvString& name,
+                                const OvString& parentName, float y)
+{
+    auto* frame = new OvUIColorFrame(BuilderParent(ui, parentName), name, value.X(1), y, value.X(3), value.Y(4));
+    frame->SetFullScreen(value.FullScreen());
+    frame->baseColor = OvUIColorFromArgb(value.SuffixInt("$Color", static_cast<int32_t>(0xFFFFFFFFu)));
+    return frame;
+}
+}  // namespace
+
+OvUIPicture* OvUIMain::CreatePictureFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    auto* picture =
+        new OvUIPicture(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    picture->SetFullScreen(value.FullScreen());
+    picture->baseColor = OvUIColorFromArgb(value.SuffixInt("$Color", static_cast<int32_t>(0xFFFFFFFFu)));
+    picture->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return picture;
+}
+
+OvUIProgressBar* OvUIMain::CreateProgressBarFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    auto* bar =
+        new OvUIProgressBar(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    bar->SetFullScreen(value.FullScreen());
+    bar->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return bar;
+}
+
+OvUIColorFrame* OvUIMain::CreateColorFrameFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    OvUIColorFrame* frame = BuildColorFrame(*this, value, name, parentName, value.Y(2));
+    frame->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return frame;
+}
+
+OvUIColorFrame* OvUIMain::CreateColorFrameRowFromConfig(const OvString& name, const OvString& parentName,
+                                                        int32_t index)
+{
+    const ComponentValue value(name);
+    const int32_t deltaY = value.SuffixInt("$DeltaY", 10);
+    const float y = static_cast<float>(value.Int(2) + index * deltaY) / kReferenceHeight;
+    const OvString rowName = name.ConcatText((" " + std::to_string(index)).c_str());
+    OvUIColorFrame* frame = BuildColorFrame(*this, value, rowName, parentName, y);
+    frame->SetFadeSpeed(FadeSpeed("UI.Fade.ColorFrame"));
+    return frame;
+}
+
+OvUIMovie* OvUIMain::CreateMovieFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    auto* movie = new OvUIMovie(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    movie->SetFullScreen(value.FullScreen());
+    movie->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return movie;
 }

@@ -48,6 +48,13 @@ void OvUIHost::DrawQuad(int32_t x, int32_t y, int32_t width, int32_t height, uin
     gCanvas.DrawQuad(x, y, width, height, colour, texture, blendMode);
 }
 
+void OvUIHost::DrawVideoFrame(int32_t x, int32_t y, int32_t width, int32_t height, float left, float top,
+                              float right, float bottom, uint32_t colour, platform::gpu::TextureHandle frame,
+                              int32_t blendMode)
+{
+    gCanvas.DrawVideoFrame(x, y, width, height, left, top, right, bottom, colour, frame, blendMode);
+}
+
 void OvUIHost::DrawText(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width, int32_t height,
                         uint32_t colour, int32_t flags, float scale)
 {

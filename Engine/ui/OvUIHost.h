@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Engine/foundation/OvString.h"
+#include "platform/gpu/Device.h"
 
 class OvFont;
 class OvTexture;  // the texture manager's; the UI only holds and hands back the pointer
@@ -30,6 +31,10 @@ public:
     // Queues one screen quad over the whole texture (null: untextured).
     virtual void DrawQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, OvTexture* texture,
                           int32_t blendMode);
+    // Queues one screen quad of a movie frame's texture.
+    virtual void DrawVideoFrame(int32_t x, int32_t y, int32_t width, int32_t height, float left, float top,
+                                float right, float bottom, uint32_t colour, platform::gpu::TextureHandle frame,
+                                int32_t blendMode);
     // Queues a text in that box with the canvas text flags (1 centre, 2 right, 4 middle, 8 bottom,
     // 16 word wrap); drawn at the next flush.
     virtual void DrawText(OvFont* font, const OvString& text, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -14,6 +14,10 @@ class OvTexture;
 class OvUIButton;
 class OvUILabel;
 class OvUIWindow;
+class OvUIPicture;
+class OvUIProgressBar;
+class OvUIColorFrame;
+class OvUIMovie;
 
 enum OvUIEventKind : int32_t
 {
@@ -139,6 +143,14 @@ public:
     // align >= 0 replaces the text's flags.
     OvUILabel* CreateLabelFromConfig(const OvString& name, const OvString& text, const OvString& parentName,
                                      int32_t align);
+    // Pictures and colour frames take "$Color" (default opaque white) as their base colour.
+    OvUIPicture* CreatePictureFromConfig(const OvString& name, const OvString& parentName);
+    OvUIProgressBar* CreateProgressBarFromConfig(const OvString& name, const OvString& parentName);
+    OvUIColorFrame* CreateColorFrameFromConfig(const OvString& name, const OvString& parentName);
+    // Row `index` of a column of frames: named "<name> <index>", "$DeltaY" native pixels (default
+    // 10) below the row before; every key is read under the base name.
+    OvUIMovie* CreateMovieFromConfig(const OvString& name, const OvString& parentName);
+    OvUIColorFrame* CreateColorFrameRowFromConfig(const OvString& name, const OvString& parentName, int32_t index);
 
     int32_t RelativeToPixelX(float value) const;
     int32_t RelativeToPixelY(float value) const;

@@ -8,6 +8,7 @@
 #include "game/app/CGameContext.h"
 #include "game/race/CInputMessage.h"
 #include "game/frontend/COptionsSettings.h"
+#include "game/frontend/CPhaseFader.h"
 
 namespace
 {
@@ -67,6 +68,9 @@ void GameTick(CGameContext& context)
     record.mouseDeltaY += static_cast<int32_t>(deltaY);
 
     ReadJoystickInput();
+
+    // The fader's callback queues phase requests: they are applied in this same tick.
+    CPhaseFader::Get().Update();
 
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.ProcessRequests();
