@@ -12,7 +12,7 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
-#include "game/race/CPhaseFader.h"
+#include "game/race/CRaceFader.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
@@ -135,7 +135,7 @@ void CPlayGamePhase::Start()
     previewShowing = 0;
     previewTimer = 0.0f;
     timeTrialTextTimer = 0.0f;
-    CPhaseFader::Get().Reset();
+    CRaceFader::Get().Reset();
 }
 
 void CPlayGamePhase::End()
@@ -162,7 +162,7 @@ void CPlayGamePhase::End()
 
 void CPlayGamePhase::StartFade(void (CPlayGamePhase::*callback)())
 {
-    CPhaseFader::Get().Start(kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f, [this, callback] { (this->*callback)(); });
+    CRaceFader::Get().Start(kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f, [this, callback] { (this->*callback)(); });
 }
 
 void CPlayGamePhase::ApplyTeleports()
@@ -182,7 +182,7 @@ void CPlayGamePhase::ApplyTeleports()
 
 bool CPlayGamePhase::Update()
 {
-    CPhaseFader::Get().Update(Frame());
+    CRaceFader::Get().Update(Frame());
     ApplyTeleports();
     if (done)
     {
@@ -276,7 +276,7 @@ void CPlayGamePhase::StepState()
     case RaceState::kPreviewCameras:
     {
         static float* previewTime = OvConfig::GetFloat("cameras.Preview.PreviewTime", 2.0f);
-        if (CPhaseFader::Get().IsActive())
+        if (CRaceFader::Get().IsActive())
             break;
         if (previewsDone)
             state = RaceState::kPreCountdown;

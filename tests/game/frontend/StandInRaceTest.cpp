@@ -9,7 +9,7 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/frontend/CStartPhases.h"
-#include "game/race/CPhaseFader.h"
+#include "game/race/CRaceFader.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -69,7 +69,7 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
     race.End();
     EXPECT_EQ(race.world, nullptr);
     race.hooks = {};
-    CPhaseFader::Get().Reset();
+    CRaceFader::Get().Reset();
     OvPhaseManager::Get().EndAll();
     gRaceSetup.Reset();
 }

@@ -8,7 +8,7 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
-#include "game/race/CPhaseFader.h"
+#include "game/race/CRaceFader.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CPlayGamePhase.h"
 
@@ -31,7 +31,7 @@ protected:
     {
         phase.End();
         phase.hooks = {};
-        CPhaseFader::Get().Reset();
+        CRaceFader::Get().Reset();
         OvTimer::Get().frameTimeF = 0.0f;
     }
     void Frame(float dt)
@@ -75,10 +75,10 @@ TEST_F(PlayGamePhaseTest, TimelineWithoutPreviewCamerasReachesRacingAtItsTimes)
     // 0.5 s while state 1 waits, 1 s before the countdown, GO 1.8 s into it.
     const float dt = 0.005f;
     EXPECT_NEAR(RunUntil(RaceState::kPreviewCameras, dt), 3.0f, 0.011f);
-    EXPECT_TRUE(CPhaseFader::Get().IsActive());
+    EXPECT_TRUE(CRaceFader::Get().IsActive());
     EXPECT_NEAR(RunUntil(RaceState::kPreCountdown, dt), 1.0f, 0.011f);
     EXPECT_TRUE(phase.previewsDone);
-    EXPECT_FALSE(CPhaseFader::Get().IsActive());
+    EXPECT_FALSE(CRaceFader::Get().IsActive());
     EXPECT_NEAR(RunUntil(RaceState::kCountdown, dt), 1.0f, 0.011f);
     EXPECT_NEAR(RunUntil(RaceState::kRacing, dt), 1.8f, 0.011f);
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3}));
@@ -104,7 +104,7 @@ TEST_F(PlayGamePhaseTest, CountdownShowsOneStepPerFrame)
 TEST_F(PlayGamePhaseTest, FadeCallbackRunsOnceWhenCoveredAndFaderClearsAfterAsLongAgain)
 {
     int calls = 0;
-    CPhaseFader& fader = CPhaseFader::Get();
+    CRaceFader& fader = CRaceFader::Get();
     fader.Start(2.0f, 0, 0, 0, 1, [&] { ++calls; });
     // Steps of 1/8 s add up exactly: covered after four, clear after four more.
     for (int i = 0; i < 3; ++i)
@@ -131,10 +131,10 @@ TEST_F(PlayGamePhaseTest, PreviewCamerasShowInTurnAndAPressSkipsOnlyWhileOneShow
     RunUntil(RaceState::kPreviewCameras);
     // A press held through the fade skips nothing while the fader is active.
     OvInput::Get().pendingEvents = 1;
-    while ((CPhaseFader::Get().IsActive() && CPhaseFader::Get().Cover() > 0.05f) || !phase.previewShowing)
+    while ((CRaceFader::Get().IsActive() && CRaceFader::Get().Cover() > 0.05f) || !phase.previewShowing)
         Frame(0.01f);
     OvInput::Get().pendingEvents = 0;
-    while (CPhaseFader::Get().IsActive())
+    while (CRaceFader::Get().IsActive())
         Frame(0.01f);
     EXPECT_EQ(phase.previewIndex, 1);
     EXPECT_TRUE(phase.previewShowing);
@@ -146,7 +146,7 @@ TEST_F(PlayGamePhaseTest, PreviewCamerasShowInTurnAndAPressSkipsOnlyWhileOneShow
     EXPECT_EQ(phase.previewIndex, 3);
     EXPECT_FLOAT_EQ(phase.previewFocus[0], 9.0f);
     EXPECT_FLOAT_EQ(phase.previewFocus[1], 200.0f);
-    while (CPhaseFader::Get().IsActive())
+    while (CRaceFader::Get().IsActive())
         Frame(0.01f);
     OvInput::Get().pendingEvents = 1;
     Frame(0.01f);
@@ -207,7 +207,7 @@ TEST_F(PlayGamePhaseTest, EscapeEndsTheRaceOnlyFromThePreCountdownOn)
         leaves = 0;
         phase.state = c.state;
         phase.previewsDone = c.state == 1 ? 0 : 1;
-        CPhaseFader::Get().Reset();
+        CRaceFader::Get().Reset();
         OvInput::Get().keyboardEvent[1] = 1;
         OvInput::Get().pendingEvents = 1;
         Frame(0.0f);

@@ -1,14 +1,14 @@
-#include "game/race/CPhaseFader.h"
+#include "game/race/CRaceFader.h"
 
 #include <utility>
 
-CPhaseFader& CPhaseFader::Get()
+CRaceFader& CRaceFader::Get()
 {
-    static CPhaseFader fader;
+    static CRaceFader fader;
     return fader;
 }
 
-void CPhaseFader::Start(float newSpeed, float red, float green, float blue, float alpha,
+void CRaceFader::Start(float newSpeed, float red, float green, float blue, float alpha,
                         std::function<void()> newCallback)
 {
     // A speed of 0 or less would never cover the screen: cover it at once instead.
@@ -23,7 +23,7 @@ void CPhaseFader::Start(float newSpeed, float red, float green, float blue, floa
     active = true;
 }
 
-void CPhaseFader::Update(float dt)
+void CRaceFader::Update(float dt)
 {
     if (!active)
         return;
@@ -49,7 +49,7 @@ void CPhaseFader::Update(float dt)
     }
 }
 
-void CPhaseFader::Reset()
+void CRaceFader::Reset()
 {
     active = false;
     covering = false;

@@ -7,10 +7,10 @@
 // The fade between screens: the screen is covered with a colour over 1 / speed seconds, the
 // callback runs once while it is covered, then the cover fades away over as long again. The
 // least form the race needs until the UI's colour frame draws it.
-class CPhaseFader
+class CRaceFader
 {
 public:
-    static CPhaseFader& Get();
+    static CRaceFader& Get();
 
     // Starts a fade; a fade already running is replaced and its callback dropped.
     void Start(float speed, float red, float green, float blue, float alpha, std::function<void()> callback);
