@@ -154,6 +154,7 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     world.renderDistance1Squared = world.renderDistance1 * world.renderDistance1;
     world.renderDistance2Squared = world.renderDistance2 * world.renderDistance2;
     gWorldRenderer.BeginView(&camera);
+    world.SetupPortals(camera.position);
 
     if (describeLight)
         for (const auto& entry : world.RegisteredLights())
@@ -172,7 +173,8 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     for (const auto& entry : world.AllActors())
     {
         OvActor* actor = entry.value;
-        if (!actor->visible || actor->IsDead() || !IsActorInFrustum(*actor, camera))
+        if (!actor->visible || actor->IsDead() || !IsActorInFrustum(*actor, camera) ||
+            !world.IsVisibleThroughPortals(actor->GetBoundingSphere(), camera.position))
             continue;
         actor->Render();
     }
