@@ -3,6 +3,8 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvTexture.h"
 #include "Engine/world/OvRecordInput.h"
 #include "Engine/world/OvWorld.h"
 
@@ -154,6 +156,29 @@ void OvLight::Animate(float frameTime)
     }
 }
 
+bool OvLight::Describe(const OvActor& actor, OvWorldRendererHost::LightInfo& info)
+{
+    const auto* light = dynamic_cast<const OvLight*>(&actor);
+    if (!light)
+        return false;
+    OvShaderLight& shader = info.light.light;
+    shader.position = light->lightSphere.centre;
+    for (int i = 0; i < 3; ++i)
+    {
+        shader.color[i] = light->current.diffuse[i];
+        shader.specularColor[i] = light->current.specular[i];
+    }
+    shader.intensity = light->GetIntensity();
+    shader.specularIntensity = light->GetSpecularIntensity();
+    shader.range = light->range;
+    info.light.mode = light->lightKind;
+    info.light.centre = light->lightSphere.centre;
+    info.light.radius = light->lightSphere.radius;
+    info.on = light->enabled != 0 && !light->IsDead();
+    info.dynamic = light->dynamic != 0 || light->forced != 0;
+    return true;
+}
+
 void OvLight::AddKeyFrame(const OvLightKeyFrame& key)
 {
     keyFrames.push_back(key);
@@ -233,6 +258,11 @@ bool OvLight::ReadLightRecord(OvFileStream& stream)
         return false;
     }
     lightRecordVersion = version;
+    // Resources are found again by name when the light is initialised.
+    projectorMaterial = nullptr;
+    texture = nullptr;
+    for (OvTexture*& member : textureSet)
+        member = nullptr;
     dynamic = in.U8();
     lightKind = in.Int32();
     looping = in.U8();
@@ -299,7 +329,24 @@ void OvLight::Initialize()
     else if (lightKind == 2)
         forced = 1;
     OvActor::Initialize();
+    LoadResources();
     keyIndex = 0;
+}
+
+void OvLight::LoadResources()
+{
+    projectorMaterial = nullptr;
+    texture = nullptr;
+    for (OvTexture*& member : textureSet)
+        member = nullptr;
+    if (projector && !projectorMaterialName.IsEmpty())
+        projectorMaterial = gMaterialManager.GetMaterial(projectorMaterialName, false, false);
+    if (textureSwitch && !textureName.IsEmpty())
+        texture = gTextureManager.GetTexture(textureName, false, 0, false);
+    if (textureSetSwitch)
+        for (int i = 0; i < kTextureSetSize; ++i)
+            if (!textureSetNames[i].IsEmpty())
+                textureSet[i] = gTextureManager.GetTexture(textureSetNames[i], false, 0, false);
 }
 
 void OvLight::CopyTo(OvActor& other) const
@@ -321,7 +368,11 @@ void OvLight::CopyTo(OvActor& other) const
     copy->forced = forced;
     copy->projector = projector;
     copy->projectorKind = projectorKind;
+    copy->projectorMaterial = projectorMaterial;
     copy->projectorMaterialName = projectorMaterialName;
+    copy->texture = texture;
+    for (int i = 0; i < kTextureSetSize; ++i)
+        copy->textureSet[i] = textureSet[i];
     copy->sizes[0] = sizes[0], copy->sizes[1] = sizes[1];
     copy->textureSwitch = textureSwitch;
     copy->textureSetSwitch = textureSetSwitch;

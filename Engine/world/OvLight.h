@@ -9,9 +9,13 @@
 #include "Engine/foundation/OvString.h"
 #include "Engine/render/OvFrustum.h"
 #include "Engine/world/OvActor.h"
+#include "Engine/world/OvWorldRendererHost.h"
 
 #include <cstdint>
 #include <vector>
+
+class OvMaterial;
+class OvTexture;
 
 // One animation key: two colours, duration, intensities and six further values.
 struct OvLightKeyFrame
@@ -51,6 +55,8 @@ public:
     void Update() override;
     void Serialize(OvFileStream& stream) const override;
     bool Deserialize(OvFileStream& stream) override;
+    // Fixed in place when from a map; code lights are dynamic, map lights of kind 2 forced. Loads
+    // the projector material, texture and texture set by name where their switch is set.
     void Initialize() override;
     void CopyTo(OvActor& other) const override;
 
@@ -62,6 +68,10 @@ public:
     void AddKeyFrame(const OvLightKeyFrame& key);
     void AddKeyFrameWithDuration(OvLightKeyFrame key, float duration, bool loop);
     void ClearKeyFrames();
+
+    // The world renderer's view of a light actor: its animated colours and intensities, sphere and
+    // mode. False for an actor that is not a light.
+    static bool Describe(const OvActor& actor, OvWorldRendererHost::LightInfo& info);
 
     float GetIntensity() const { return fadeFactor * intensityFactor * current.intensity; }
     float GetSpecularIntensity() const { return fadeFactor * intensityFactor * current.specularIntensity; }
@@ -87,10 +97,13 @@ public:
     uint8_t forced = 0;
     uint8_t projector = 0;
     uint8_t projectorKind = 0;
+    OvMaterial* projectorMaterial = nullptr;  // null when missing: the passes skip it
     OvString projectorMaterialName;
     float sizes[2] = {10.0f, 10.0f};
     uint8_t textureSwitch = 0;
     uint8_t textureSetSwitch = 0;
+    OvTexture* texture = nullptr;
+    OvTexture* textureSet[kTextureSetSize] = {};
     OvString textureName;
     OvString textureSetNames[kTextureSetSize];
     float textureValues[4] = {0.1f, 0.1f, 0.5f, 0.5f};
@@ -105,4 +118,5 @@ public:
 
 private:
     void Animate(float frameTime);
+    void LoadResources();
 };

@@ -7,6 +7,7 @@
 #include "Engine/render/OvModel.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvActor.h"
+#include "Engine/world/OvLight.h"
 #include "Engine/world/OvModelInstance.h"
 #include "Engine/world/OvWorld.h"
 
@@ -87,6 +88,7 @@ OvWorldRendererHost::OvWorldRendererHost()
 {
     previousHost = OvGetWorldHost();
     OvSetWorldHost(this);
+    describeLight = OvLight::Describe;
     OvModelHooks& hooks = OvModelHooks::Shared();
     if ((ownsGetMesh = !hooks.getMesh))
         hooks.getMesh = GetMeshData;

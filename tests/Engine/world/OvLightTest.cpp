@@ -277,3 +277,46 @@ TEST_F(OvLightTest, InitializeRulesAndDescription)
     EXPECT_NE(dynamic_cast<OvLight*>(made), nullptr);
     delete made;
 }
+
+TEST_F(OvLightTest, InitializeLoadsNothingWithoutBothSwitchAndName)
+{
+    // A name with its switch cleared, or a switch with an empty name: the pointer stays null.
+    OvWorld world;
+    auto* light = new OvLight;
+    light->projector = 0;
+    light->projectorMaterialName = "Lights.Spot";
+    light->textureSwitch = 1;
+    light->textureSetSwitch = 0;
+    light->textureSetNames[0] = "glow";
+    world.AddActor(light);
+    EXPECT_EQ(light->projectorMaterial, nullptr);
+    EXPECT_EQ(light->texture, nullptr);
+    for (OvTexture* member : light->textureSet)
+        EXPECT_EQ(member, nullptr);
+}
+
+TEST_F(OvLightTest, DescribesItselfToTheWorldRenderer)
+{
+    OvWorld world;
+    auto* light = new OvLight;
+    light->fadeInTime = 0.0f;
+    light->range = 40.0f;
+    light->intensityFactor = 2.0f;
+    OvLightKeyFrame key = Key(0.5f);
+    key.diffuse[0] = 0.25f;
+    light->AddKeyFrame(key);
+    light->SetPosition(1.0f, 2.0f, 3.0f);
+    world.AddActor(light);
+    Step(world, *light, 0.1f);
+    OvWorldRendererHost::LightInfo info;
+    ASSERT_TRUE(OvLight::Describe(*light, info));
+    EXPECT_FLOAT_EQ(info.light.radius, 40.0f);
+    EXPECT_FLOAT_EQ(info.light.centre.z, 3.0f);
+    EXPECT_FLOAT_EQ(info.light.light.color[0], 0.25f);
+    EXPECT_FLOAT_EQ(info.light.light.intensity, 1.0f);
+    EXPECT_EQ(info.light.mode, 1);
+    EXPECT_TRUE(info.on && info.dynamic);
+
+    OvActor plain;
+    EXPECT_FALSE(OvLight::Describe(plain, info));
+}
