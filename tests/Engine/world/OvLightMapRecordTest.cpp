@@ -13,6 +13,19 @@ namespace {
 constexpr int32_t kBgra = static_cast<int32_t>(platform::gpu::Format::A8R8G8B8);
 constexpr int32_t kDxt1 = static_cast<int32_t>(platform::gpu::Format::DXT1);
 
+// Steps over `record`; true when that succeeded and the stream then stands exactly after it.
+bool SkipsExactly(const RecordBytes& record)
+{
+    RecordBytes bytes = record;
+    bytes.I32(0x7A7A7A7A);
+    ScratchFile file;
+    OvFileStream stream;
+    if (!file.OpenWith(stream, bytes))
+        return false;
+    OvRecordInput in(stream);
+    return SkipLightMapRecord(in) && stream.ReadInt32() == 0x7A7A7A7A;
+}
+
 }  // namespace
 
 TEST(OvLightMapRecordTest, RawTexturesMustFitTheirStoredSize)
@@ -40,31 +53,14 @@ TEST(OvLightMapRecordTest, RawTexturesMustFitTheirStoredSize)
 TEST(OvLightMapRecordTest, LyingRawRecordIsSteppedOverWithATrace)
 {
     // Record -2: data size 8, a 64 x 64 BGRA size, the 8 bytes, the dropped integer.
-    const RecordBytes record = RecordBytes().I32(-2).I32(8).I32(64).I32(64).I32(kBgra).Floats(2).I32(0);
-    RecordBytes bytes = record;
-    bytes.I32(0x7A7A7A7A);
-    ScratchFile file;
-    OvFileStream stream;
-    ASSERT_TRUE(file.OpenWith(stream, bytes));
-    OvRecordInput in(stream);
     OvDebugTraceCapture capture;
-    EXPECT_TRUE(SkipLightMapRecord(in));
+    EXPECT_TRUE(SkipsExactly(RecordBytes().I32(-2).I32(8).I32(64).I32(64).I32(kBgra).Floats(2).I32(0)));
     EXPECT_TRUE(capture.Contains("refused"));
-    EXPECT_EQ(stream.ReadInt32(), 0x7A7A7A7A);
 }
 
 TEST(OvLightMapRecordTest, EmptyRecordsReadOnlyTheirFlag)
 {
     for (const RecordBytes& record : {RecordBytes().I32(-4).U8(0), RecordBytes().I32(-3).I32(0),
                                       RecordBytes().I32(-1).I32(0), RecordBytes().I32(7)})
-    {
-        RecordBytes bytes = record;
-        bytes.I32(0x7A7A7A7A);
-        ScratchFile file;
-        OvFileStream stream;
-        ASSERT_TRUE(file.OpenWith(stream, bytes));
-        OvRecordInput in(stream);
-        EXPECT_TRUE(SkipLightMapRecord(in));
-        EXPECT_EQ(stream.ReadInt32(), 0x7A7A7A7A) << record.bytes.size();
-    }
+        EXPECT_TRUE(SkipsExactly(record)) << record.bytes.size();
 }
