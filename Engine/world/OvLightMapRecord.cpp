@@ -2,7 +2,10 @@
 
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvFileStream.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvRecordInput.h"
+
+#include "platform/gpu/Device.h"
 
 #include <cstdint>
 
@@ -11,7 +14,24 @@ namespace {
 // Kind, format, two unused, width, height, depth: the legacy fields after the image name.
 constexpr int32_t kLegacyFields = 7;
 
+// The device's largest texture side; a modest size where there is no device.
+int32_t LargestTexture()
+{
+    const platform::gpu::Caps* caps = gRenderDevice.GetDeviceCaps();
+    return caps && caps->maxTextureSize > 0 ? caps->maxTextureSize : 4096;
+}
+
 }  // namespace
+
+bool IsRawLightMapSound(int32_t dataSize, int32_t width, int32_t height, int32_t format, int32_t maxTextureSize)
+{
+    const auto stored = static_cast<platform::gpu::Format>(format);
+    if (platform::gpu::BytesPerElement(stored) == 0)
+        return false;
+    if (width < 1 || height < 1 || width > maxTextureSize || height > maxTextureSize)
+        return false;
+    return dataSize > 0 && platform::gpu::ImageSize(stored, width, height) == static_cast<std::size_t>(dataSize);
+}
 
 bool SkipTextureContainer(OvRecordInput& in)
 {
@@ -81,7 +101,13 @@ bool SkipLightMapRecord(OvRecordInput& in)
         const int32_t dataSize = in.Int32();
         if (dataSize > 0)
         {
-            in.Skip(4 * 3);  // width, height, format
+            const int32_t width = in.Int32();
+            const int32_t height = in.Int32();
+            const int32_t format = in.Int32();
+            // The stored size must fit the stored texture; a lying one is stepped over.
+            if (in.Ok() && !IsRawLightMapSound(dataSize, width, height, format, LargestTexture()))
+                OvDebugTrace("Light map: raw texture %d x %d of format %d with %d bytes refused\n", width, height,
+                             format, dataSize);
             in.Skip(dataSize);
         }
         if (layout == -2)

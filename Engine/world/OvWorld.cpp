@@ -6,6 +6,8 @@
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvActor.h"
+#include "Engine/world/OvLight.h"
+#include "Engine/world/OvPortal.h"
 #include "Engine/world/OvSceneTree.h"
 #include "Engine/world/OvWorldHost.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
@@ -129,6 +131,10 @@ OvActor* OvWorld::CreateActor(int32_t kind)
     case ActorKind::kPlain:
     case ActorKind::kLegacyStaticMesh:
         return new OvActor;
+    case ActorKind::kPortal:
+        return new OvPortal;
+    case ActorKind::kLight:
+        return new OvLight;
     default:
         return nullptr;
     }

@@ -17,6 +17,7 @@ class OvPathNode;
 struct OvPathSegment;
 struct OvVector3;
 class OvSceneTree;
+struct BoundingSphere;
 
 using OvActorMap = OvHashMap<OvActor*>;
 
@@ -86,6 +87,14 @@ public:
     // The node that governs `position`, searched from `hint` when given; null without a network.
     OvPathNode* FindNearestPathNode(const OvVector3& position, OvPathNode* hint);
     OvPathSegment GetPathSegment(const OvVector3& position, OvPathNode* hint);
+
+    // Portals (OvWorldPortals.cpp). Before each camera's render: an enabled portal is active unless
+    // another enabled portal separates it from the camera (unbounded portals are tested only
+    // against unbounded ones).
+    void SetupPortals(const OvVector3& cameraPosition);
+    // False when an active portal hides the sphere from the camera; always true with portal
+    // culling off.
+    bool IsVisibleThroughPortals(const BoundingSphere& sphere, const OvVector3& cameraPosition) const;
 
     OvSceneTree* GetSceneTree() const { return sceneTree; }
     const OvActorMap& AllActors() const { return allActors; }

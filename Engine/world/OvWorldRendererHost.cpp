@@ -7,6 +7,7 @@
 #include "Engine/render/OvModel.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvActor.h"
+#include "Engine/world/OvLight.h"
 #include "Engine/world/OvModelInstance.h"
 #include "Engine/world/OvWorld.h"
 
@@ -87,6 +88,7 @@ OvWorldRendererHost::OvWorldRendererHost()
 {
     previousHost = OvGetWorldHost();
     OvSetWorldHost(this);
+    describeLight = OvLight::Describe;
     OvModelHooks& hooks = OvModelHooks::Shared();
     if ((ownsGetMesh = !hooks.getMesh))
         hooks.getMesh = GetMeshData;
@@ -154,6 +156,7 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     world.renderDistance1Squared = world.renderDistance1 * world.renderDistance1;
     world.renderDistance2Squared = world.renderDistance2 * world.renderDistance2;
     gWorldRenderer.BeginView(&camera);
+    world.SetupPortals(camera.position);
 
     if (describeLight)
         for (const auto& entry : world.RegisteredLights())
@@ -172,7 +175,8 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     for (const auto& entry : world.AllActors())
     {
         OvActor* actor = entry.value;
-        if (!actor->visible || actor->IsDead() || !IsActorInFrustum(*actor, camera))
+        if (!actor->visible || actor->IsDead() || !IsActorInFrustum(*actor, camera) ||
+            !world.IsVisibleThroughPortals(actor->GetBoundingSphere(), camera.position))
             continue;
         actor->Render();
     }

@@ -41,7 +41,8 @@ public:
     // is tested first.
     static bool IsActorInFrustum(const OvActor& actor, const OvCamera& camera);
 
-    // What a registered light actor gives the view; false for none. Unset: no lights.
+    // What a registered light actor gives the view; false for none. Lights describe themselves
+    // unless the game sets another; unset: no lights.
     struct LightInfo
     {
         OvRenderLight light;
