@@ -1,7 +1,9 @@
 // The sample tracks drawn by the world renderer on the real OpenGL device (llvmpipe) from their
 // first start location: the lit tube fills the view. The frames are kept as
-// "sample-track-<map>-start.ppm" in the test binaries' folder to look at.
+// "sample-track-<map>-start.ppm" and "-middle.ppm" (half a lap on) in the test binaries' folder
+// to look at.
 
+#include "Engine/world/OvPathNode.h"
 #include "tests/game/race/ConfigFixture.h"
 #include "tests/tools/SampleTrackView.h"
 
@@ -52,6 +54,16 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
     }
     EXPECT_GT(drawn, size_t(kWidth) * kHeight * 9 / 10) << "pixels drawn: " << drawn;
     EXPECT_GT(bright, size_t(kWidth) * kHeight / 20) << "lit pixels: " << bright;
+
+    // Half a lap on, the view down the tube is kept too, to look at.
+    const OvActorMap& nodes = view.map->PathNodes();
+    const OvPathNode* half = nullptr;
+    for (const auto& entry : nodes)
+        if (static_cast<OvPathNode*>(entry.value)->pathId == nodes.Count() / 2)
+            half = static_cast<OvPathNode*>(entry.value);
+    ASSERT_NE(half, nullptr);
+    view.PlaceCamera(half->GetWorldMatrix());
+    WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackGl, ::testing::Values("TestTube", "NanoFactory", "Corkscrew", "Serpent"));
