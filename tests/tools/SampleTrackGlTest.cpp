@@ -66,4 +66,4 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
     WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackGl, ::testing::Values("TestTube", "NanoFactory", "Corkscrew", "Serpent"));
+INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackGl, ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));

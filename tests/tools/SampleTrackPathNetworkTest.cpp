@@ -112,12 +112,12 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackPathNetworkTest,
-                         ::testing::Values("TestTube", "NanoFactory", "Corkscrew", "Serpent"));
+                         ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));
 
 // Every race map of the sample set is in the map list and has a tour for the race intro.
 TEST(SampleMapSettings, RaceMapsAreListedWithPreviewCameras)
 {
-    for (const char* name : {"NanoFactory", "Corkscrew", "Serpent"})
+    for (const char* name : {"Nano Factory (day)", "Corkscrew", "Serpent"})
     {
         SCOPED_TRACE(name);
         const std::string settings = MapSettings(name);
