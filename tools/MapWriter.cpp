@@ -30,6 +30,27 @@ bool ReadFloats(std::istringstream& in, float* values, int count)
     return true;
 }
 
+// Calls `read` with the key and the rest of each "<key> <values>" line ('#' starts a comment);
+// false with `error` naming the first line it refuses.
+template <typename Reader>
+bool ReadKeyLines(const std::string& text, std::string& error, Reader read)
+{
+    std::istringstream lines(text);
+    std::string line;
+    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
+    {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream in(line);
+        std::string key;
+        if (!(in >> key))
+            continue;
+        if (!read(key, in))
+            return error = "line " + std::to_string(lineNumber) + ": cannot read \"" + key + "\"", false;
+    }
+    return true;
+}
+
 bool ReadColor(std::istringstream& in, OvVector4& color)
 {
     float v[4];
@@ -179,22 +200,8 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
 bool ParseMapSource(const std::string& text, MapSource& source, std::string& error)
 {
     source = MapSource();
-    std::istringstream lines(text);
-    std::string line;
-    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
-    {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream in(line);
-        std::string key;
-        if (!(in >> key))
-            continue;
-        if (!ParseLine(key, in, source))
-        {
-            error = "line " + std::to_string(lineNumber) + ": cannot read \"" + key + "\"";
-            return false;
-        }
-    }
+    if (!ReadKeyLines(text, error, [&](const std::string& key, std::istringstream& in) { return ParseLine(key, in, source); }))
+        return false;
     if (source.points.size() < 3)
         return error = "a closed centre line needs three points or more", false;
     if (source.nodeCount < 2)
@@ -393,7 +400,80 @@ bool ConvertTrackMesh(const fs::path& sourcePath, std::vector<uint8_t>& bytes, s
     return true;
 }
 
+#include "Engine/render/OvDds.h"
+#include "Engine/render/OvTexture.h"
 #include "tools/ContentBuilder.h"
+
+bool ParseWallPattern(const std::string& text, WallPattern& pattern, std::string& error)
+{
+    pattern = WallPattern();
+    return ReadKeyLines(text, error, [&](const std::string& key, std::istringstream& in) {
+        if (key == "size")
+            return (in >> pattern.size) && pattern.size >= 4 && pattern.size <= 1024 &&
+                   (pattern.size & (pattern.size - 1)) == 0;
+        if (key == "panels")
+            return (in >> pattern.panelsAround >> pattern.panelsAlong) && pattern.panelsAround >= 1 &&
+                   pattern.panelsAlong >= 1 && pattern.panelsAround <= pattern.size && pattern.panelsAlong <= pattern.size;
+        if (key == "base" || key == "seam" || key == "glow")
+        {
+            float* colour = key == "base" ? pattern.base : key == "seam" ? pattern.seam : pattern.glow;
+            return ReadFloats(in, colour, 3) && std::all_of(colour, colour + 3, [](float c) { return c >= 0.0f && c <= 1.0f; });
+        }
+        return false;
+    });
+}
+
+std::vector<uint8_t> WallPatternPixels(const WallPattern& p)
+{
+    const int32_t n = p.size;
+    std::vector<uint8_t> pixels(size_t(n) * size_t(n) * 4);
+    const int32_t panelWidth = std::max(1, n / p.panelsAround), panelHeight = std::max(1, n / p.panelsAlong);
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+        {
+            const int32_t px = x % panelWidth, py = y % panelHeight;
+            // Each panel a little lighter or darker than the next, so the wall shows its speed.
+            const uint32_t hash = uint32_t(x / panelWidth) * 73856093u ^ uint32_t(y / panelHeight) * 19349663u;
+            const float shade = 0.85f + 0.3f * float(hash % 97u) / 96.0f;
+            const bool seam = px < std::max(1, panelWidth / 16) || py < std::max(1, panelHeight / 16);
+            // A glow line runs along the floor and the roof, at a quarter and three quarters round.
+            const int32_t fromGlow = std::min(std::abs(x - n / 4), std::abs(x - 3 * n / 4));
+            const bool glow = fromGlow < std::max(1, n / 64);
+            float rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = glow ? p.glow[c] : seam ? p.seam[c] : std::min(1.0f, p.base[c] * shade);
+            uint8_t* out = &pixels[(size_t(y) * size_t(n) + size_t(x)) * 4];
+            out[0] = uint8_t(rgb[2] * 255.0f + 0.5f), out[1] = uint8_t(rgb[1] * 255.0f + 0.5f);
+            out[2] = uint8_t(rgb[0] * 255.0f + 0.5f), out[3] = 255;
+        }
+    return pixels;
+}
+
+namespace {
+
+bool ConvertWallPattern(const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::string text;
+    WallPattern pattern;
+    if (!ReadText(source.path, text))
+        return error = "cannot be read", false;
+    if (!ParseWallPattern(text, pattern, error))
+        return false;
+    OvDdsImage image;
+    image.format = platform::gpu::Format::A8R8G8B8;
+    image.width = image.height = pattern.size;
+    image.levels = platform::gpu::FullMipCount(pattern.size, pattern.size);
+    image.levelData.push_back(WallPatternPixels(pattern));
+    for (int32_t n = 1; n < image.levels; ++n)
+        image.levelData.push_back(OvResample32(image.levelData.back().data(), image.LevelWidth(n - 1),
+                                               image.LevelHeight(n - 1), image.LevelWidth(n), image.LevelHeight(n)));
+    const uint32_t fileTime[2] = {0, 0};
+    if (!OvBuildTextureContainer(image, 0, fileTime, false, bytes))
+        return error = "cannot be stored as a texture", false;
+    return true;
+}
+
+}  // namespace
 
 // In the package archive a track source is its tube's mesh; the map files themselves are written
 // beside the executable by the build, and the game opens them there.
@@ -403,4 +483,5 @@ void RegisterMapConverter(ContentBuilder& builder)
                       [](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
                           return ConvertTrackMesh(source.path, bytes, error);
                       }});
+    builder.Register({"wall", ResourceType::Texture, ConvertWallPattern});
 }

@@ -84,3 +84,22 @@ bool ConvertTrackMesh(const std::filesystem::path& sourcePath, std::vector<uint8
 
 // "Maps.<Subfolder>.<Name>" of a source at content/Maps/<Subfolder>/<Name>.track.
 std::string TrackModelName(const std::filesystem::path& sourcePath);
+
+// A tube wall's texture, drawn by the builder from a ".wall" source (lines "<key> <values>"):
+//   size n            the square texture's side, a power of two up to 1024
+//   panels a l        panels around the ring and along the track in one texture
+//   base r g b        panel colour, seam r g b the lines between panels, glow r g b the two
+//                     lines along the floor and roof (each 0 to 1)
+struct WallPattern
+{
+    int32_t size = 256;
+    int32_t panelsAround = 8;
+    int32_t panelsAlong = 4;
+    float base[3] = {0.6f, 0.6f, 0.62f};
+    float seam[3] = {0.2f, 0.2f, 0.22f};
+    float glow[3] = {0.3f, 0.9f, 1.0f};
+};
+
+bool ParseWallPattern(const std::string& text, WallPattern& pattern, std::string& error);
+// Its pixels, bytes B, G, R, A, rows from the top.
+std::vector<uint8_t> WallPatternPixels(const WallPattern& pattern);

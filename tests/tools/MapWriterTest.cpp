@@ -248,3 +248,34 @@ TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
+
+TEST(WallPatternTest, BadValuesAreRefusedWithTheirLine)
+{
+    const char* const cases[] = {"size 100\n", "size 0\n", "\npanels 0 4\n", "panels 8 500\n", "base 1.5 0 0\n",
+                                 "glow 1 1\n", "stripes 3\n"};
+    for (const char* text : cases)
+    {
+        WallPattern pattern;
+        std::string error;
+        EXPECT_FALSE(ParseWallPattern(text, pattern, error)) << text;
+        EXPECT_NE(error.find("line"), std::string::npos) << error;
+    }
+}
+
+TEST(WallPatternTest, PanelsSeamsAndGlowLinesLieWhereTheSourceSays)
+{
+    WallPattern pattern;
+    std::string error;
+    ASSERT_TRUE(ParseWallPattern("size 64\npanels 4 2\nbase 0.5 0.5 0.5\nseam 0 0 0\nglow 0 1 0\n", pattern, error))
+        << error;
+    const std::vector<uint8_t> pixels = WallPatternPixels(pattern);
+    ASSERT_EQ(pixels.size(), size_t(64 * 64 * 4));
+    const auto at = [&](int x, int y) { return &pixels[(size_t(y) * 64 + size_t(x)) * 4]; };
+    // B, G, R: a glow column at a quarter round, seams on panel edges, lit panel in between.
+    EXPECT_EQ(at(16, 40)[1], 255);
+    EXPECT_EQ(at(16, 40)[2], 0);
+    EXPECT_EQ(at(32, 10)[1], 0) << "seam between panels around the ring";
+    EXPECT_EQ(at(8, 32)[1], 0) << "seam between panels along the track";
+    EXPECT_GT(at(8, 10)[1], 90);
+    EXPECT_EQ(at(8, 10)[3], 255);
+}

@@ -1,7 +1,9 @@
-// The sample track drawn by the world renderer on the real OpenGL device (llvmpipe) from its
-// first start location: the lit tube fills the view. The frame is kept as
-// "sample-track-start.ppm" in the test binaries' folder to look at.
+// The sample tracks drawn by the world renderer on the real OpenGL device (llvmpipe) from their
+// first start location: the lit tube fills the view. The frames are kept as
+// "sample-track-<map>-start.ppm" and "-middle.ppm" (half a lap on) in the test binaries' folder
+// to look at.
 
+#include "Engine/world/OvPathNode.h"
 #include "tests/game/race/ConfigFixture.h"
 #include "tests/tools/SampleTrackView.h"
 
@@ -22,23 +24,26 @@ void WritePpm(const std::filesystem::path& path, const std::vector<uint8_t>& bgr
     }
 }
 
-using SampleTrackGl = ConfigFixture;
+class SampleTrackGl : public ConfigFixture, public ::testing::WithParamInterface<const char*>
+{
+};
 
 }  // namespace
 
-TEST_F(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
+TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
 {
     constexpr int kWidth = 1024, kHeight = 768;
+    const std::string name = GetParam();
     SampleTrackView view;
     std::string error;
-    ASSERT_TRUE(view.Open(kWidth, kHeight, error)) << error;
+    ASSERT_TRUE(view.Open(kWidth, kHeight, error, name)) << error;
     OvActor* start = view.FirstStart();
     ASSERT_NE(start, nullptr);
     view.PlaceCamera(start->GetWorldMatrix());
 
     const std::vector<uint8_t> frame = view.Frame(true);
     ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
-    WritePpm(SampleTrackView::BinDir() / "sample-track-start.ppm", frame, kWidth, kHeight);
+    WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-start.ppm"), frame, kWidth, kHeight);
 
     // The camera is inside the tube: nearly every pixel shows its wall, bright near the lamp.
     size_t drawn = 0, bright = 0;
@@ -49,4 +54,16 @@ TEST_F(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
     }
     EXPECT_GT(drawn, size_t(kWidth) * kHeight * 9 / 10) << "pixels drawn: " << drawn;
     EXPECT_GT(bright, size_t(kWidth) * kHeight / 20) << "lit pixels: " << bright;
+
+    // Half a lap on, the view down the tube is kept too, to look at.
+    const OvActorMap& nodes = view.map->PathNodes();
+    const OvPathNode* half = nullptr;
+    for (const auto& entry : nodes)
+        if (static_cast<OvPathNode*>(entry.value)->pathId == nodes.Count() / 2)
+            half = static_cast<OvPathNode*>(entry.value);
+    ASSERT_NE(half, nullptr);
+    view.PlaceCamera(half->GetWorldMatrix());
+    WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackGl, ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));

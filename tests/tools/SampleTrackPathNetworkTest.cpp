@@ -1,5 +1,6 @@
-// The path network of the sample track as the build writes it: one closed lap whose every stretch
-// is governed by the node at its start.
+// The path networks of the sample tracks as the build writes them: one closed lap whose every
+// stretch is governed by the node at its start, six start locations on the first stretch, and the
+// race intro's preview cameras in the map settings.
 
 #include "Engine/world/OvPathNetwork.h"
 #include "Engine/world/OvPathNode.h"
@@ -8,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
-using SampleTrackPathNetworkTest = MapFolderFixture;
+class SampleTrackPathNetworkTest : public MapFolderFixture, public ::testing::WithParamInterface<const char*>
+{
+};
 
 std::filesystem::path BinDir()
 {
@@ -22,15 +30,37 @@ std::filesystem::path BinDir()
     return dir ? dir : KORV_BUILD_BIN_DIR;
 }
 
+std::filesystem::path SourceDir()
+{
+    const char* dir = std::getenv("KORV_SOURCE_DIR");
+    return dir && *dir ? dir : KORV_BUILD_SOURCE_DIR;
+}
+
+// The lines of section [name] of the source's map settings.
+std::string MapSettings(const std::string& name)
+{
+    std::ifstream in(SourceDir() / "content/Config/Main/Maps.ini");
+    std::string line, section, lines;
+    while (std::getline(in, line))
+    {
+        if (line.starts_with('['))
+            section = line;
+        else if (section == "[" + name + "]")
+            lines += line + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
-TEST_F(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
+TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
 {
-    const std::filesystem::path built = BinDir() / "Maps" / "TestTube.map";
+    const std::string name = GetParam();
+    const std::filesystem::path built = BinDir() / "Maps" / (name + ".map");
     ASSERT_TRUE(std::filesystem::exists(built)) << built;
-    std::filesystem::copy_file(built, "Maps/TestTube.map", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(built, "Maps/" + name + ".map", std::filesystem::copy_options::overwrite_existing);
     CGameMap map;
-    ASSERT_TRUE(map.BeginLoad("TestTube"));
+    ASSERT_TRUE(map.BeginLoad(name.c_str()));
     while (!map.loaded && map.LoadStep())
     {
     }
@@ -66,4 +96,42 @@ TEST_F(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
         EXPECT_LE(segment.alongNext, 0.0f);
     }
     EXPECT_EQ(nodes.rbegin()->second->next, nodes.begin()->second) << "the lap closes";
+
+    // Six starts, each numbered once, all on the first stretch of the lap.
+    std::set<int32_t> indices;
+    for (const auto& entry : map.AllActors())
+    {
+        if (entry.value->kind != ActorKind::kStartLocation)
+            continue;
+        const auto* start = static_cast<const CStartLocation*>(entry.value);
+        indices.insert(start->startIndex);
+        EXPECT_EQ(map.FindNearestPathNode(start->GetWorldMatrix().Translation(), nullptr), nodes.begin()->second)
+            << "start " << start->startIndex;
+    }
+    EXPECT_EQ(indices, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackPathNetworkTest,
+                         ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));
+
+// Every race map of the sample set is in the map list and has a tour for the race intro.
+TEST(SampleMapSettings, RaceMapsAreListedWithPreviewCameras)
+{
+    for (const char* name : {"Nano Factory (day)", "Corkscrew", "Serpent"})
+    {
+        SCOPED_TRACE(name);
+        const std::string settings = MapSettings(name);
+        EXPECT_NE(settings.find("UnlockID="), std::string::npos);
+        std::istringstream lines(settings);
+        std::string line;
+        int cameras = 0;
+        while (std::getline(lines, line))
+        {
+            if (!line.starts_with("PreviewCamera"))
+                continue;
+            ++cameras;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 6) << line << ": position and quaternion";
+        }
+        EXPECT_GE(cameras, 1);
+    }
 }

@@ -33,7 +33,7 @@ public:
     }
 
     // False with the reason in `error`.
-    bool Open(int viewWidth, int viewHeight, std::string& error)
+    bool Open(int viewWidth, int viewHeight, std::string& error, const std::string& mapName = "TestTube")
     {
         namespace sys = platform::system;
         width = viewWidth;
@@ -54,7 +54,7 @@ public:
         gMaterialManager.fileSystem = gMeshManager.fileSystem = archive.get();
         gRenderDevice.links.isForeground = [] { return true; };
         std::error_code copyError;
-        std::filesystem::copy_file(BinDir() / "Maps" / "TestTube.map", "Maps/TestTube.map",
+        std::filesystem::copy_file(BinDir() / "Maps" / (mapName + ".map"), "Maps/" + mapName + ".map",
                                    std::filesystem::copy_options::overwrite_existing, copyError);
         if (copyError)
             return Fail(error, "the built map is missing");
@@ -66,7 +66,7 @@ public:
         host = std::make_unique<OvWorldRendererHost>();
         host->fileSystem = archive.get();
         map = std::make_unique<CGameMap>();
-        if (!map->BeginLoad("TestTube"))
+        if (!map->BeginLoad(mapName.c_str()))
             return Fail(error, "the map does not open");
         while (!map->loaded && map->LoadStep())
         {
