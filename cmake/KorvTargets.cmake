@@ -9,6 +9,9 @@ function(korv_add_test name)
   set(environment
     SDL_VIDEODRIVER=offscreen
     ALSOFT_DRIVERS=null
+    # llvmpipe draws on the calling thread: its worker threads, still running at exit, could crash
+    # the leak checker's stop-the-world pass.
+    LP_NUM_THREADS=0
     KORV_TEST_BIN=${KORV_OUTPUT_DIR}
     KORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     KORV_DOCUMENTS_DIR=${PROJECT_BINARY_DIR}/tests/documents
