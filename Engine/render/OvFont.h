@@ -1,8 +1,8 @@
 #pragma once
 
 // Run-time fonts: a glyph atlas rendered from a font face when the font is first asked for, sized
-// for the current screen, and drawn as textured quads through the 2-D canvas. A font is named by
-// a spec "<face>:<size>", the size in the 1024 x 768 reference space ("Courier New:16"); a first
+// for the current screen, and drawn as textured quads through the 2-D canvas. A font is named
+// "<face>:<size>", the size in the 1024 x 768 reference space ("Courier New:16"); a first
 // character "*" stands for "UI.Fonts.DefaultFontName", "+" for "UI.Fonts.DefaultUnicodeFontName".
 // Style tokens in the face name: "$B" bold, "$I" italic, "$U" underline, "$S" strike-out.
 //
@@ -114,7 +114,7 @@ public:
     const OvGlyph& Glyph(uint32_t codeUnit) const { return glyphs[codeUnit & 0xFFFF]; }
     bool IsEmpty() const { return texture == nullptr; }
 
-    uint8_t built = 0;      // the spec was processed (also when that failed)
+    uint8_t built = 0;      // the font name was processed (also when that failed)
     OvString faceName;      // the face the atlas was rendered with (the fallback face if need be)
     OvString spec;
     int32_t height = 0;     // the cell height the glyphs were rendered at, in pixels
@@ -124,11 +124,11 @@ public:
     std::unique_ptr<OvGlyph[]> glyphs;
 };
 
-// The cached font of the spec, built on its first request (a failed build is cached too); null
-// for an empty spec.
-OvFont* GetFont(const OvString& spec);
-// Builds the font from the spec unless it is built already.
-void ParseFontSpec(OvFont& font, const OvString& spec);
+// The cached font of a "face:size" name, built on its first request (a failed build is cached
+// too); null for an empty name.
+OvFont* GetFont(const OvString& fontName);
+// Builds the font from its "face:size" name unless it is built already.
+void ParseFontSpec(OvFont& font, const OvString& fontName);
 // After a display change: every built font is built again for the new screen size.
 void RebuildAllFonts();
 // At render-device shut-down: deletes every cached font (their textures stay with the texture

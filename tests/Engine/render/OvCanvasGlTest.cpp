@@ -19,6 +19,7 @@
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvResourceFiles.h"
 #include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -60,10 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sys::HasWindow());
-        gTextureManager.fileSystem = archive;
-        gShaderManager.fileSystem = archive;
-        gMaterialManager.fileSystem = archive;
-        gMeshManager.fileSystem = archive;
+        OvSetRenderResourceFiles(archive);
         savedLinks = gRenderDevice.links;
         OvAddCanvasLinks(gRenderDevice.links);
         OvAddRenderTargetLinks(gRenderDevice.links);
@@ -77,10 +75,7 @@ protected:
         gShaderManager.ReleaseAll();
         gTextureManager.ReleaseAll(true);
         gRenderDevice.Shutdown();
-        gTextureManager.fileSystem = nullptr;
-        gShaderManager.fileSystem = nullptr;
-        gMaterialManager.fileSystem = nullptr;
-        gMeshManager.fileSystem = nullptr;
+        OvSetRenderResourceFiles(nullptr);
         gRenderDevice.links = savedLinks;
         OvSetFontHost(nullptr);
     }

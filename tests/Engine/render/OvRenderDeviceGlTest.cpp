@@ -6,6 +6,7 @@
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
+#include "Engine/render/OvResourceFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,7 @@ protected:
     {
         ASSERT_TRUE(windowMade);
         ASSERT_NE(sys::GetNativeWindow().handle, nullptr);
-        gTextureManager.fileSystem = archive;
-        gShaderManager.fileSystem = archive;
-        gMaterialManager.fileSystem = archive;
-        gMeshManager.fileSystem = archive;
+        OvSetRenderResourceFiles(archive);
         gRenderDevice.links.isForeground = [] { return true; };
     }
     void TearDown() override
@@ -77,10 +75,7 @@ protected:
         gShaderManager.ReleaseAll();
         gTextureManager.ReleaseAll(true);
         gRenderDevice.Shutdown();
-        gTextureManager.fileSystem = nullptr;
-        gShaderManager.fileSystem = nullptr;
-        gMaterialManager.fileSystem = nullptr;
-        gMeshManager.fileSystem = nullptr;
+        OvSetRenderResourceFiles(nullptr);
         gRenderDevice.renderCallback = nullptr;
         gRenderDevice.links.canvasDrawQuad = nullptr;
         gRenderDevice.logosAllowed = 0;
