@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Engine/foundation/OvHashMap.h"
 #include "Engine/foundation/OvIniScanner.h"
@@ -19,7 +20,21 @@ using ConfigMap = OvHashMap<ConfigRecord>;
 // constructor runs, so a read from another file's static constructor finds it empty and creates it.
 ConfigMap* store = nullptr;
 
-void DeleteStoreAtExit() { OvConfig::Destroy(); }
+// Stores emptied by Destroy before exit. Settings keep pointers into their records (often in
+// function-level statics), so an emptied store's records stay allocated until exit; such a
+// pointer then reads the value it had, never freed memory.
+std::vector<ConfigMap*>* retiredStores = nullptr;
+
+void DeleteStoreAtExit()
+{
+    delete store;
+    store = nullptr;
+    if (retiredStores)
+        for (ConfigMap* retired : *retiredStores)
+            delete retired;
+    delete retiredStores;
+    retiredStores = nullptr;
+}
 
 ConfigMap& Store()
 {
@@ -200,7 +215,11 @@ void OvConfig::LoadText(const OvString& fileName, const char* bytes, int32_t cou
 
 void OvConfig::Destroy()
 {
-    delete store;
+    if (!store)
+        return;
+    if (!retiredStores)
+        retiredStores = new std::vector<ConfigMap*>;
+    retiredStores->push_back(store);
     store = nullptr;
 }
 

@@ -48,7 +48,8 @@ public:
     // Parses ini text as if it were the file `fileName` (the first part of its keys).
     static void LoadText(const OvString& fileName, const char* bytes, int32_t count);
 
-    // Deletes the store (at exit; tests use it to start again from an empty store).
+    // Starts again from an empty store (tests). Pointers handed out before keep reading their old
+    // values: the old records are freed only at exit.
     static void Destroy();
 
     // Appended to a key to look for an overriding variant first; empty in this game.

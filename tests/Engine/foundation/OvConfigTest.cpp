@@ -47,6 +47,21 @@ TEST_F(OvConfigTest, FileValueWinsOverEveryDefault)
     EXPECT_EQ(OvConfig::Get("tuber.Respawn.Name")->inFile, 1);
 }
 
+TEST_F(OvConfigTest, PointerKeptAcrossAResetStillReadsItsOldValue)
+{
+    // Settings keep these pointers in statics; a store reset must not free what they point at.
+    Load("tuber", "[Respawn]\nTime=4\n");
+    const int32_t* kept = OvConfig::GetInt("tuber.Respawn.Time", 1);
+    const OvString* text = OvConfig::GetString("tuber.Respawn.Time", "x");
+    OvConfig::Destroy();
+    Load("tuber", "[Respawn]\nTime=6\n");
+
+    EXPECT_EQ(*kept, 4);
+    EXPECT_EQ(std::string(text->Text()), "4");
+    EXPECT_EQ(*OvConfig::GetInt("tuber.Respawn.Time", 1), 6);
+    EXPECT_NE(OvConfig::GetInt("tuber.Respawn.Time", 1), kept);
+}
+
 TEST_F(OvConfigTest, KeysAreCaseSensitiveAndUntrimmed)
 {
     Load("tuber", "[Respawn]\nTime=4\nGap = 2\n");
