@@ -96,6 +96,15 @@ TEST_F(UIComboBox, AReleaseElsewhereClosesTheListWithoutAChoice)
     EXPECT_EQ(changes, 0);
     EXPECT_STREQ(combo->text->text.Text(), "Gamma");
     EXPECT_EQ(combo->GetSelectedIndex(), 2);
+
+    // Opening another combo box closes this one.
+    auto* other = new OvUIComboBox(ui.Root(), "Other", RelX(100), RelY(300), RelX(200), 0.0f);
+    other->AddItem("Only", 0, 0);
+    Open(combo);
+    ClickAt(150, 310);
+    EXPECT_EQ(combo->list->visibilityFadeDirection, -1);
+    EXPECT_EQ(other->list->visibilityFadeDirection, 1);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(UIComboBox, SelectIndexFallsBackOnlyToAnItemThatExists)
