@@ -4,6 +4,9 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/ui/OvUIButton.h"
+#include "Engine/ui/OvUICheckBox.h"
+#include "Engine/ui/OvUIComboBox.h"
+#include "Engine/ui/OvUIEditBox.h"
 #include "Engine/ui/OvUIMain.h"
 #include "Engine/ui/OvUIMovie.h"
 #include "Engine/ui/OvUIPicture.h"
@@ -157,6 +160,60 @@ OvUILabel* OvUIMain::CreateLabelFromConfig(const OvString& name, const OvString&
         label->text->flags = align;
     label->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
     return label;
+}
+
+namespace
+{
+// A combo box built from `value` under that name and at that y; the text size from "$Font".
+OvUIComboBox* BuildComboBox(OvUIMain& ui, const ComponentValue& value, const OvString& name,
+                            const OvString& parentName, float y, OvUINotifyCallback onSelectionChanged)
+{
+    auto* combo = new OvUIComboBox(BuilderParent(ui, parentName), name, value.X(1), y, value.X(3), 0.0f);
+    combo->SetFullScreen(value.FullScreen());
+    SetTextSize(*combo->text, value.SuffixInt("$Font", ui.defaultFontSize));
+    combo->OnSelectionChanged = onSelectionChanged;
+    combo->SetFadeSpeed(FadeSpeed("UI.Fade.ComboBox"));
+    return combo;
+}
+}  // namespace
+
+OvUIComboBox* OvUIMain::CreateComboBoxFromConfig(const OvString& name, const OvString& parentName,
+                                                 OvUINotifyCallback onSelectionChanged)
+{
+    const ComponentValue value(name);
+    return BuildComboBox(*this, value, name, parentName, value.Y(2), onSelectionChanged);
+}
+
+OvUIComboBox* OvUIMain::CreateComboBoxRowFromConfig(const OvString& name, const OvString& parentName, int32_t index,
+                                                    OvUINotifyCallback onSelectionChanged)
+{
+    const ComponentValue value(name);
+    const int32_t deltaY = value.SuffixInt("$DeltaY", 10);
+    const float y = static_cast<float>(value.Int(2) + index * deltaY) / kReferenceHeight;
+    const OvString rowName = name.ConcatText((" " + std::to_string(index)).c_str());
+    return BuildComboBox(*this, value, rowName, parentName, y, onSelectionChanged);
+}
+
+OvUICheckBox* OvUIMain::CreateCheckBoxFromConfig(const OvString& name, const OvString& parentName,
+                                                 OvUIButtonCallback onMouseUp)
+{
+    const ComponentValue value(name);
+    auto* box = new OvUICheckBox(BuilderParent(*this, parentName), name, "Checkbox", value.X(1), value.Y(2),
+                                 value.X(3), value.Y(4));
+    box->SetFullScreen(value.FullScreen());
+    box->OnMouseUp = onMouseUp;
+    box->SetFadeSpeed(FadeSpeed("UI.Fade.CheckBox"));
+    return box;
+}
+
+OvUIEditBox* OvUIMain::CreateEditBoxFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    auto* box =
+        new OvUIEditBox(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    box->SetFullScreen(value.FullScreen());
+    box->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
+    return box;
 }
 
 namespace

@@ -13,6 +13,9 @@ class OvFont;
 class OvTexture;
 class OvUIButton;
 class OvUILabel;
+class OvUIComboBox;
+class OvUICheckBox;
+class OvUIEditBox;
 class OvUIWindow;
 class OvUIPicture;
 class OvUIProgressBar;
@@ -143,6 +146,17 @@ public:
     // align >= 0 replaces the text's flags.
     OvUILabel* CreateLabelFromConfig(const OvString& name, const OvString& text, const OvString& parentName,
                                      int32_t align);
+    // Field 3 is the width; the height is the combo box's row height. "$Font" sets the text size.
+    OvUIComboBox* CreateComboBoxFromConfig(const OvString& name, const OvString& parentName,
+                                           OvUINotifyCallback onSelectionChanged);
+    // Row `index` of a column of combo boxes: named "<name> <index>", "$DeltaY" native pixels
+    // (default 10) below the row before; every key is read under the base name.
+    OvUIComboBox* CreateComboBoxRowFromConfig(const OvString& name, const OvString& parentName, int32_t index,
+                                              OvUINotifyCallback onSelectionChanged);
+    // Skinned by "CheckboxNormal" and "CheckboxMark".
+    OvUICheckBox* CreateCheckBoxFromConfig(const OvString& name, const OvString& parentName,
+                                           OvUIButtonCallback onMouseUp);
+    OvUIEditBox* CreateEditBoxFromConfig(const OvString& name, const OvString& parentName);
     // Pictures and colour frames take "$Color" (default opaque white) as their base colour.
     OvUIPicture* CreatePictureFromConfig(const OvString& name, const OvString& parentName);
     OvUIProgressBar* CreateProgressBarFromConfig(const OvString& name, const OvString& parentName);

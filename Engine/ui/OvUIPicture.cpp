@@ -12,11 +12,6 @@ void DrawWhole(const OvUIComponent& component, OvTexture* texture)
     OvGetUIHost().DrawQuad(component.GetScreenX(), component.GetScreenY(), component.pixelRect.width,
                            component.pixelRect.height, OvUIColorToArgb(component.drawColor), texture, 1);
 }
-
-float AtlasWidth(const char* piece)
-{
-    return static_cast<float>(OvUIMain::Get().GetAtlasEntry(piece).width) / 1024.0f;
-}
 }  // namespace
 
 // ---- Picture ---------------------------------------------------------------------------------
@@ -59,8 +54,8 @@ OvUIProgressBar::~OvUIProgressBar()
 
 void OvUIProgressBar::SetRect(float x, float y, float width, float height)
 {
-    const float leftWidth = AtlasWidth("ProgressBarLeft");
-    const float rightWidth = AtlasWidth("ProgressBarRight");
+    const float leftWidth = OvUIAtlasWidth("ProgressBarLeft");
+    const float rightWidth = OvUIAtlasWidth("ProgressBarRight");
     fullWidth = width - leftWidth - rightWidth;
     leftPiece->SetRect(0.0f, 0.0f, leftWidth, height);
     middlePiece->SetRect(leftWidth, 0.0f, fullWidth, height);

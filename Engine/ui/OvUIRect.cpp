@@ -45,6 +45,16 @@ OvUIPixelRect OvUIToPixels(const OvUIRelativeRect& rect)
     return pixels;
 }
 
+float OvUIAtlasWidth(const OvString& piece)
+{
+    return static_cast<float>(OvUIMain::Get().GetAtlasEntry(piece).width) / OvUIMain::kReferenceWidth;
+}
+
+float OvUIAtlasHeight(const OvString& piece)
+{
+    return static_cast<float>(OvUIMain::Get().GetAtlasEntry(piece).height) / OvUIMain::kReferenceHeight;
+}
+
 // ---- Single rectangle ------------------------------------------------------------------------
 
 OvUIRect::OvUIRect(OvUIComponent* rectOwner, const OvString& piece, float x, float y, float width, float height,

@@ -16,6 +16,10 @@ OvUIColor OvUIColorFromArgb(int32_t argb);
 // Fractions of the UI box as pixels; both edges are converted, so rectangles that touch keep
 // touching.
 OvUIPixelRect OvUIToPixels(const OvUIRelativeRect& rect);
+// An atlas piece's size in native pixels as a fraction of the UI box (width / 1024, height / 768):
+// widgets that keep a piece's own width or height lay out with these.
+float OvUIAtlasWidth(const OvString& piece);
+float OvUIAtlasHeight(const OvString& piece);
 
 // One textured rectangle of the UI atlas that follows its owner's position and colours. A
 // three-state rect stacks its "_Normal", "_Over" and "_Clicked" pieces in the owner's draw, hover

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/foundation/OvDataFile.h"
+#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMaterial.h"
@@ -20,6 +21,9 @@
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
 #include "Engine/ui/OvUIButton.h"
+#include "Engine/ui/OvUICheckBox.h"
+#include "Engine/ui/OvUIComboBox.h"
+#include "Engine/ui/OvUIEditBox.h"
 #include "Engine/ui/OvUIText.h"
 #include "UITestSupport.h"
 #include "platform/system/System.h"
@@ -290,5 +294,89 @@ TEST_F(OvUISkinGl, TheSampleWindowFromItsKeysShowsItsTextsAndButtons)
     ui.QueueMouseButtonUp(0);
     ui.ProcessEvents();
     EXPECT_EQ(sampleClicks, 1);
+}
+
+TEST_F(OvUISkinGl, AComboBoxListOpensOverItsNeighboursACheckBoxTicksAndAnEditBoxTakesText)
+{
+    ASSERT_TRUE(gRenderDevice.Create(sys::GetNativeWindow().handle, 1024, 768, 0, 0, false, 1, 2, true))
+        << gRenderDevice.lastError.Text();
+    OvConfig::LoadFrom(*archive, OvString());
+    // The controls cut from the sample atlas: the window's bright edge, its dark background and
+    // the button's ends.
+    pieces.Set("ComboboxButton_Normal", 104, 112, 24, 24);
+    pieces.Set("ComboboxButton_Over", 104, 144, 24, 24);
+    pieces.Set("ComboboxButton_Clicked", 104, 176, 24, 24);
+    pieces.Set("ComboboxEditLeft", 0, 32, 8, 16);
+    pieces.Set("ComboboxEditMiddle", 16, 32, 16, 16);
+    pieces.Set("CheckboxNormal", 0, 16, 48, 48);
+    pieces.Set("CheckboxMark", 8, 150, 16, 16);
+    pieces.Set("EditBoxLeft", 0, 32, 6, 16);
+    pieces.Set("EditBoxMiddle", 16, 32, 16, 16);
+    pieces.Set("EditBoxRight", 42, 32, 6, 16);
+    pieces.Set("EditBoxCarat", 0, 32, 2, 16);
+    pieces.Set("TextSelectionBrush", 8, 150, 16, 16);
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();
+    ASSERT_NE(ui.atlasTexture, nullptr);
+
+    auto* combo = new OvUIComboBox(ui.Root(), "Mode", 100 / 1024.0f, 100 / 768.0f, 300 / 1024.0f, 0.0f);
+    for (const char* item : {"Single race", "Tournament", "Time trial"})
+        combo->AddItem(item, 0, 0);
+    combo->SelectIndex(0, -1);
+    // A red panel built later, so in front of the combo box, lying where the list opens.
+    auto* panel = new OvUILabel(ui.Root(), "Panel", "", 100 / 1024.0f, 140 / 768.0f, 300 / 1024.0f, 60 / 768.0f, 0, 0,
+                                0, 0, 0, 0, 0);
+    panel->transparent = 0;
+    panel->baseColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    auto* check = new OvUICheckBox(ui.Root(), "Music", "Checkbox", 100 / 1024.0f, 300 / 768.0f, 24 / 1024.0f,
+                                   24 / 768.0f);
+    auto* edit = new OvUIEditBox(ui.Root(), "Player", 100 / 1024.0f, 400 / 768.0f, 300 / 1024.0f, 32 / 768.0f);
+    DrawFrameWithPointerAt(700, 600);
+    EXPECT_EQ(Pixel(250, 170), 0xFF0000u);  // the panel, while the list is closed
+    const uint32_t unticked = Pixel(112, 312);
+
+    // Tick the box; open the list; type a name into the box given the focus, select its first
+    // two letters.
+    auto clickAt = [&](int32_t x, int32_t y) {
+        ui.QueueMouseMove(x, y, 0);
+        ui.ProcessEvents();
+        ui.QueueMouseButtonDown(0);
+        ui.QueueMouseButtonUp(0);
+        ui.ProcessEvents();
+    };
+    clickAt(112, 312);
+    clickAt(388, 112);
+    ui.SetFocus("Player");
+    for (const char* letter = "Nova"; *letter; ++letter)
+        ui.QueueKeyDown(-*letter);
+    ui.QueueKeyDown(199);
+    ui.ProcessEvents();
+    OvInput::Get().shiftDown = 1;
+    ui.QueueKeyDown(205);
+    ui.QueueKeyDown(205);
+    ui.ProcessEvents();
+    OvInput::Get().shiftDown = 0;
+    ui.Tick(1.0f);
+    ui.QueueMouseMove(250, 160, 0);  // over the second item
+    ui.ProcessEvents();
+    ui.Tick(1.0f);
+    DrawFrameWithPointerAt(250, 160);
+    const std::filesystem::path shot =
+        std::filesystem::path(std::getenv("KORV_TEST_BIN") ? std::getenv("KORV_TEST_BIN") : KORV_BUILD_BIN_DIR) /
+        "ui_controls.ppm";
+    Screenshot(shot.string().c_str());
+
+    ASSERT_TRUE(combo->list->visible && combo->list->enabled);
+    EXPECT_NE(Pixel(250, 145), 0xFF0000u);                      // the list covers the panel
+    EXPECT_EQ(Pixel(250, 199), 0xFF0000u);                      // below the list the panel shows
+    EXPECT_EQ(Pixel(380, 160), 0x0000FFu);                      // the hovered item's blue bar
+    EXPECT_EQ(check->ticked, 1);
+    EXPECT_NE(Pixel(112, 312), unticked);
+    EXPECT_STREQ(edit->text->text.Text(), "Nova");
+    EXPECT_EQ(edit->anchorIndex, 0);
+    EXPECT_EQ(edit->caretIndex, 2);
+    const int32_t caretX = edit->GetScreenX() + edit->caretPiece->pixelRect.x;
+    EXPECT_GT(caretX, edit->GetScreenX() + 10);  // after the first two letters
+    EXPECT_GT(Pixel(caretX, 416) & 0xFF, 0xC0u) << std::hex << Pixel(caretX, 416);  // the bright caret
 }
 }  // namespace

@@ -34,20 +34,6 @@ private:
     std::map<std::string, OvString*> strings;
 };
 
-// A font with a fixed advance of 10 pixels and a line of 16, for measuring.
-class FixedFont : public OvFont
-{
-public:
-    FixedFont()
-    {
-        texture = FakeUIHost::FakeTexture();
-        built = 1;
-        for (uint32_t c = 32; c < 127; ++c)
-            glyphs[c] = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0, 10, 16};
-        height = lineHeight = 16;
-    }
-};
-
 class UIWidgets : public UITest
 {
 protected:

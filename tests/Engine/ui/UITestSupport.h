@@ -97,6 +97,21 @@ private:
     static inline int textureTag = 0;
 };
 
+// A font with a fixed advance of 10 pixels and a line of 16, for measuring: glyphs for every code
+// unit from the blank to `last`.
+class FixedFont : public OvFont
+{
+public:
+    explicit FixedFont(uint32_t last = 126)
+    {
+        texture = FakeUIHost::FakeTexture();
+        built = 1;
+        for (uint32_t c = 32; c <= last && c < kGlyphCount; ++c)
+            glyphs[c] = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0, 10, 16};
+        height = lineHeight = 16;
+    }
+};
+
 // A component that writes each event it gets into a shared log as "<name> <event>", then does
 // what the base does. `log` may be null.
 class RecordingComponent : public OvUIComponent
