@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/ui/OvUIButton.h"
+#include "Engine/ui/OvUIMultiList.h"
 #include "Engine/ui/OvUIScrollBar.h"
 #include "Engine/ui/OvUIScrollFrame.h"
 #include "UIListTestSupport.h"
@@ -275,5 +276,48 @@ TEST_F(UIScrollFrames, WheelEventsAndWheelMovesBothStepTheVerticalBar)
     // Setting the content height again scrolls back to the top.
     frame->SetContentHeight(RelY(600));
     EXPECT_EQ(frame->verticalBar->position, 0.0f);
+}
+// ---- Builders and sizes ----------------------------------------------------------------------
+
+using UIScrollBuilders = UIListTest;
+
+TEST_F(UIScrollBuilders, BuildersPlaceTheWidgetsAndTakeTheirFadeSpeeds)
+{
+    SetFloat("UI.Fade.HScrollBar", 3.0f);
+    SetFloat("UI.Fade.VScrollBar", 4.0f);
+    SetString("UI.Components.Slider", "x,100,99,216,24");
+    SetString("UI.Components.Pane", "x,100,96,200,192");
+    SetString("UI.Components.Scores", "x,100,96,400,312,0");
+    OvUIHScrollBar* slider = ui.CreateHScrollBarFromConfig("Slider", "", CountScroll);
+    EXPECT_EQ(slider->OnScroll, &CountScroll);
+    EXPECT_EQ(slider->GetScreenX(), 100);
+    EXPECT_EQ(slider->pixelRect.width, 216);
+    EXPECT_EQ(slider->fadeSpeed, 3.0f);
+    OvUIScrollFrame* pane = ui.CreateScrollFrameFromConfig("Pane", "");
+    EXPECT_EQ(pane->viewPixels.x, 100);
+    EXPECT_EQ(pane->viewPixels.height, 192);
+    EXPECT_EQ(pane->verticalBar->parent, ui.Root());
+    EXPECT_EQ(pane->fadeSpeed, 4.0f);
+    EXPECT_EQ(ui.CreateMultiListFromConfig("Scores", "")->fadeSpeed, 3.0f);
+}
+
+TEST_F(UIScrollBuilders, FrameBarsAndListHeadersFollowTheBackBuffersRatioToTheUIBox)
+{
+    // Unlike other pieces: on a wider screen the bar widens, on a taller one the header grows.
+    struct Case
+    {
+        int32_t screenWidth, screenHeight;
+        int32_t barWidth, headerHeight;
+    };
+    for (const Case c : {Case{1024, 768, 18, 24}, Case{1280, 768, 23, 24}, Case{1024, 1024, 18, 32}})
+    {
+        host.screenWidth = c.screenWidth;
+        host.screenHeight = c.screenHeight;
+        StartUI();
+        auto* pane = new OvUIScrollFrame(ui.Root(), "Pane", RelX(100), RelY(96), RelX(200), RelY(192));
+        EXPECT_EQ(pane->verticalBar->pixelRect.width, c.barWidth) << c.screenWidth << "x" << c.screenHeight;
+        auto* list = new OvUIMultiList(ui.Root(), "Scores", 0.0f, 0.0f, RelX(400), RelY(312), {RelX(100)});
+        EXPECT_EQ(list->scrollFrame->viewPixels.y, c.headerHeight) << c.screenWidth << "x" << c.screenHeight;
+    }
 }
 }  // namespace

@@ -4,7 +4,7 @@
 // host with atlas pieces of known sizes (heights in multiples of 3 pixels, so that fractions of
 // 768 convert back to whole pixels).
 
-#include <map>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +31,9 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& [value, previous] : strings)
-            *value = previous;
-        for (auto& [value, previous] : ints)
-            *value = previous;
+        for (auto restore = restores.rbegin(); restore != restores.rend(); ++restore)
+            (*restore)();
+        restores.clear();
         UITest::TearDown();
         DeleteAllFonts();  // the cached fonts the texts fetched
     }
@@ -42,15 +41,18 @@ protected:
     // Configuration values for one test, put back afterwards.
     void SetString(const std::string& key, const char* text)
     {
-        OvString* value = OvConfig::GetString(OvString(key.c_str()), OvString());
-        strings.emplace_back(value, *value);
-        *value = text;
+        Replace(OvConfig::GetString(OvString(key.c_str()), OvString()), OvString(text));
     }
-    void SetInt(const std::string& key, int32_t number)
+    void SetInt(const std::string& key, int32_t number) { Replace(OvConfig::GetInt(OvString(key.c_str()), 0), number); }
+    void SetFloat(const std::string& key, float number)
     {
-        int32_t* value = OvConfig::GetInt(OvString(key.c_str()), 0);
-        ints.emplace_back(value, *value);
-        *value = number;
+        Replace(OvConfig::GetFloat(OvString(key.c_str()), 0.0f), number);
+    }
+    template <typename T>
+    void Replace(T* value, const T& replacement)
+    {
+        restores.push_back([value, previous = *value] { *value = previous; });
+        *value = replacement;
     }
 
     void Render()
@@ -90,6 +92,5 @@ protected:
     static float RelY(int32_t pixels) { return static_cast<float>(pixels) / 768.0f; }
 
     AtlasPieces pieces;
-    std::vector<std::pair<OvString*, OvString>> strings;
-    std::vector<std::pair<int32_t*, int32_t>> ints;
+    std::vector<std::function<void()>> restores;
 };
