@@ -35,8 +35,6 @@ public:
     // Clamped to 0..1; places the thumb.
     void SetPosition(float value);
 
-    bool IsVertical() const { return vertical != 0; }
-
     OvUIRect* segment = nullptr;
     OvUIButton* lowButton = nullptr;
     OvUIButton* highButton = nullptr;
