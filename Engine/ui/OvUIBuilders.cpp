@@ -1,16 +1,21 @@
 // The builders: every widget of the menus from its "UI.Components." value and suffix keys.
 
 #include <string>
+#include <vector>
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvDebug.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUICheckBox.h"
 #include "Engine/ui/OvUIComboBox.h"
 #include "Engine/ui/OvUIEditBox.h"
 #include "Engine/ui/OvUIMain.h"
 #include "Engine/ui/OvUIMovie.h"
+#include "Engine/ui/OvUIMultiList.h"
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIRect.h"
+#include "Engine/ui/OvUIScrollBar.h"
+#include "Engine/ui/OvUIScrollFrame.h"
 #include "Engine/ui/OvUIText.h"
 
 namespace
@@ -278,4 +283,54 @@ OvUIMovie* OvUIMain::CreateMovieFromConfig(const OvString& name, const OvString&
     movie->SetFullScreen(value.FullScreen());
     movie->SetFadeSpeed(FadeSpeed("UI.Fade.Label"));
     return movie;
+}
+
+// ---- Scroll bars, scroll frames and lists ---------------------------------------------------------
+
+OvUIHScrollBar* OvUIMain::CreateHScrollBarFromConfig(const OvString& name, const OvString& parentName,
+                                                     OvUINotifyCallback onScroll)
+{
+    const ComponentValue value(name);
+    auto* bar =
+        new OvUIHScrollBar(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    bar->SetFullScreen(value.FullScreen());
+    bar->OnScroll = onScroll;
+    bar->SetFadeSpeed(FadeSpeed("UI.Fade.HScrollBar"));
+    return bar;
+}
+
+OvUIScrollFrame* OvUIMain::CreateScrollFrameFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    auto* frame =
+        new OvUIScrollFrame(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3), value.Y(4));
+    frame->SetFullScreen(value.FullScreen());
+    frame->SetFadeSpeed(FadeSpeed("UI.Fade.VScrollBar"));
+    return frame;
+}
+
+OvUIMultiList* OvUIMain::CreateMultiListFromConfig(const OvString& name, const OvString& parentName)
+{
+    const ComponentValue value(name);
+    // Native pixels up to the first field that reads 0 (an empty one does).
+    const OvString widthList = value.SuffixString("$ColumnWidths", "");
+    std::vector<float> widths;
+    for (int32_t field = 0; !widthList.IsEmpty(); ++field)
+    {
+        const int32_t width = widthList.Field(',', field).ToInt(10);
+        if (width == 0)
+            break;
+        widths.push_back(static_cast<float>(width) / kReferenceWidth);
+    }
+    if (widths.empty())
+        OvDebugTrace("UI: list \"%s\" has no column widths; it gets no columns\n", name.Text());
+    auto* list = new OvUIMultiList(BuilderParent(*this, parentName), name, value.X(1), value.Y(2), value.X(3),
+                                   value.Y(4), widths);
+    list->SetFullScreen(value.FullScreen());
+    const int32_t rowColour = value.Int(5);
+    list->selectionColor = OvUIColorFromArgb(
+        rowColour != 0 ? rowColour : *OvConfig::GetInt("UI.List.SelectedColor", static_cast<int32_t>(0xFFA0A0A0u)));
+    list->fontSize = value.SuffixInt("$Font", defaultFontSize);
+    list->SetFadeSpeed(FadeSpeed("UI.Fade.HScrollBar"));
+    return list;
 }

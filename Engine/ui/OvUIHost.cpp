@@ -72,6 +72,16 @@ void OvUIHost::FlushAll()
     gCanvas.FlushAll();
 }
 
+void OvUIHost::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    gRenderDevice.SetScissor(platform::gpu::Rect{left, top, right, bottom});
+}
+
+void OvUIHost::DisableScissor()
+{
+    gRenderDevice.DisableScissor();
+}
+
 void OvAddUILinks(OvRenderDeviceLinks& links)
 {
     links.uiBackLayer = [] { OvUIMain::Get().RenderBackLayer(); };

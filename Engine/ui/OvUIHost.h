@@ -43,6 +43,10 @@ public:
                                   int32_t height, uint32_t colour, uint32_t outlineColour, int32_t flags, float scale);
     // Draws everything queued on the canvas.
     virtual void FlushAll();
+    // Clips later drawing to that back-buffer rectangle (top-left origin, right and bottom
+    // exclusive), and switches the clip off again.
+    virtual void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    virtual void DisableScissor();
 };
 
 struct OvRenderDeviceLinks;

@@ -21,6 +21,9 @@ class OvUIPicture;
 class OvUIProgressBar;
 class OvUIColorFrame;
 class OvUIMovie;
+class OvUIHScrollBar;
+class OvUIScrollFrame;
+class OvUIMultiList;
 
 enum OvUIEventKind : int32_t
 {
@@ -165,6 +168,13 @@ public:
     // 10) below the row before; every key is read under the base name.
     OvUIMovie* CreateMovieFromConfig(const OvString& name, const OvString& parentName);
     OvUIColorFrame* CreateColorFrameRowFromConfig(const OvString& name, const OvString& parentName, int32_t index);
+    OvUIHScrollBar* CreateHScrollBarFromConfig(const OvString& name, const OvString& parentName,
+                                               OvUINotifyCallback onScroll);
+    // Fields 1-4 are the view.
+    OvUIScrollFrame* CreateScrollFrameFromConfig(const OvString& name, const OvString& parentName);
+    // Columns from "$ColumnWidths" (native pixels up to the first 0), the row colour from field 5
+    // (0: "UI.List.SelectedColor"), the font size and row height from "$Font".
+    OvUIMultiList* CreateMultiListFromConfig(const OvString& name, const OvString& parentName);
 
     int32_t RelativeToPixelX(float value) const;
     int32_t RelativeToPixelY(float value) const;

@@ -4,101 +4,33 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "Engine/foundation/OvDataFile.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
-#include "Engine/render/OvCanvas.h"
-#include "Engine/render/OvMaterial.h"
-#include "Engine/render/OvMesh.h"
-#include "Engine/render/OvRenderDevice.h"
-#include "Engine/render/OvResourceFiles.h"
-#include "Engine/render/OvShader.h"
-#include "Engine/render/OvTexture.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUICheckBox.h"
 #include "Engine/ui/OvUIComboBox.h"
 #include "Engine/ui/OvUIEditBox.h"
 #include "Engine/ui/OvUIText.h"
-#include "UITestSupport.h"
-#include "platform/system/System.h"
-
-namespace gpu = platform::gpu;
-namespace sys = platform::system;
+#include "UIGlTestSupport.h"
 
 namespace
 {
 constexpr int32_t kAtlasSide = 64;
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
 
-class OvUISkinGl : public ::testing::Test
+class OvUISkinGl : public UIGlTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sys::UseBackend(sys::Backend::Native);
-        if (!sys::HasWindow())
-        {
-            sys::WindowDesc desc;
-            desc.title = "skin test";
-            desc.width = 1024;
-            desc.height = 768;
-            sys::CreateWindow(desc);
-        }
-        const char* bin = std::getenv("KORV_TEST_BIN");
-        if (!bin || !*bin)
-            bin = KORV_BUILD_BIN_DIR;
-        archive = new OvDataFile(OvString((std::filesystem::path(bin) / "Packages.dat").string().c_str()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete archive;
-        archive = nullptr;
-        // The window stays: closing it would unload the GL driver, whose own leaks the leak
-        // checker could then no longer tell from ours.
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(sys::HasWindow());
-        OvSetRenderResourceFiles(archive);
-        savedLinks = gRenderDevice.links;
-        OvAddCanvasLinks(gRenderDevice.links);
-        gRenderDevice.links.isForeground = [] { return true; };
-        previousHost = OvSetUIHost(nullptr);  // the engine's host: texture manager and canvas
+        UIGlTest::SetUp();
         *atlasWidth = kAtlasSide;
         *atlasHeight = kAtlasSide;
-    }
-    void TearDown() override
-    {
-        OvUIMain::Get().Shutdown();
-        *atlasWidth = 512.0f;
-        *atlasHeight = 1024.0f;
-        OvSetUIHost(previousHost);
-        gMeshManager.ReleaseAll(true);
-        gMaterialManager.ReleaseAll(true);
-        gShaderManager.ReleaseAll();
-        gTextureManager.ReleaseAll(true);
-        gRenderDevice.Shutdown();
-        OvSetRenderResourceFiles(nullptr);
-        gRenderDevice.links = savedLinks;
-        OvSetFontHost(nullptr);
-    }
-
-    gpu::Device& Device() { return *gRenderDevice.GetDevice(); }
-
-    uint32_t Pixel(int x, int y)
-    {
-        std::vector<uint8_t> bgra;
-        Device().ReadPixels(Device().BackBuffer(), gpu::Rect{x, y, x + 1, y + 1}, &bgra);
-        if (bgra.size() != 4)
-            return 0xDEADBEEFu;
-        return uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
     }
 
     // The fixture atlas: texel (0, 0) transparent, solid 8 x 8 blocks for the frame's corners
@@ -116,60 +48,9 @@ protected:
         fill(24, 8, 8, 8, kGreen);
         fill(40, 8, 8, 8, kBlue);
         fill(8, 32, 8, 16, kYellow);
-        OvTexture* texture =
-            gTextureManager.CreateTexture(kAtlasSide, kAtlasSide, gpu::Format::A8R8G8B8, 0, OvPoolManaged, 1, true);
-        if (!texture)
-            return nullptr;
-        uint8_t* bits = nullptr;
-        int32_t size = 0, pitch = 0;
-        if (!texture->Lock(&bits, &size, &pitch))
-            return nullptr;
-        for (int32_t row = 0; row < kAtlasSide; ++row)
-            std::memcpy(bits + row * pitch, texels.data() + row * kAtlasSide, size_t(kAtlasSide) * 4);
-        texture->Unlock();
-        return texture;
+        return MakeTexture(kAtlasSide, kAtlasSide, texels);
     }
-
-    // The pointer moved there, a tick, and one frame of the program's device on black.
-    void DrawFrameWithPointerAt(int32_t x, int32_t y)
-    {
-        OvUIMain& ui = OvUIMain::Get();
-        ui.QueueMouseMove(x, y, 0);
-        ui.ProcessEvents();
-        ui.Tick(0.0f);
-        gRenderDevice.clearColor = 0xFF000000u;
-        gRenderDevice.renderCallback = [] {};
-        gRenderDevice.RenderFrame();
-        gRenderDevice.renderCallback = nullptr;
-        Screenshot(std::getenv("KORV_SCREENSHOT"));
-    }
-
-    void Screenshot(const char* path)
-    {
-        if (!path)
-            return;
-        std::vector<uint8_t> bgra;
-        Device().ReadPixels(Device().BackBuffer(), gpu::Rect{0, 0, OvBackBufferWidth, OvBackBufferHeight}, &bgra);
-        FILE* file = std::fopen(path, "wb");
-        if (!file)
-            return;
-        std::fprintf(file, "P6\n%d %d\n255\n", OvBackBufferWidth, OvBackBufferHeight);
-        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-        {
-            const uint8_t rgb[3] = {bgra[i + 2], bgra[i + 1], bgra[i]};
-            std::fwrite(rgb, 1, 3, file);
-        }
-        std::fclose(file);
-    }
-
-    static OvDataFile* archive;
-    OvRenderDeviceLinks savedLinks;
-    OvUIHost* previousHost = nullptr;
-    AtlasPieces pieces;
-    float* atlasWidth = OvConfig::GetFloat("UITextureMap.General.NativeHorzRes", 512.0f);
-    float* atlasHeight = OvConfig::GetFloat("UITextureMap.General.NativeVertRes", 1024.0f);
 };
-OvDataFile* OvUISkinGl::archive = nullptr;
 
 TEST_F(OvUISkinGl, ANinePartWindowAndTheArrowReadBackTheirAtlasColours)
 {

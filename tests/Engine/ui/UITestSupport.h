@@ -70,6 +70,12 @@ public:
         draws.push_back("outlined " + std::string(text.Text()));
     }
     void FlushAll() override { draws.push_back("flush"); }
+    void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    {
+        draws.push_back("scissor " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+                        "," + std::to_string(bottom));
+    }
+    void DisableScissor() override { draws.push_back("scissor off"); }
 
     // One queued text: the font's spec, the box, the colours and flags.
     struct DrawnText
