@@ -204,7 +204,7 @@ void CPlayGamePhase::UpdateRules()
     const bool enoughFinished = raceSetup.raceType == RaceTypeStandard && finishedCount >= enough;
     if (!playerFinished && !enoughFinished)
         return;
-    static float* waitTime = OvConfig::GetFloat(OvString("game.GamePlay.NextPlayerWaitTime"), 1.0f);
+    const float* waitTime = OvConfig::GetFloat(OvString("game.GamePlay.NextPlayerWaitTime"), 1.0f);
     endWaitTimer += Frame();
     if (endWaitTimer >= *waitTime)
         EndRace(false);
@@ -493,10 +493,10 @@ void CPlayGamePhase::DrawTimeTrialClock()
 {
     if (Setup()->raceType != RaceTypeTimeTrial || !playerTuber)
         return;
-    static float* blueLeft = OvConfig::GetFloat(OvString("game.TimeTrial.BlueTimeLeft"), 5.0f);
-    static float* redLeft = OvConfig::GetFloat(OvString("game.TimeTrial.RedTimeLeft"), 3.0f);
-    static float* fadeOutTime = OvConfig::GetFloat(OvString("game.TimeTrial.TextFadeOutTime"), 3.0f);
-    static float* fadeOutDuration = OvConfig::GetFloat(OvString("game.TimeTrial.TextFadeOutTimeDuration"), 3.0f);
+    const float* blueLeft = OvConfig::GetFloat(OvString("game.TimeTrial.BlueTimeLeft"), 5.0f);
+    const float* redLeft = OvConfig::GetFloat(OvString("game.TimeTrial.RedTimeLeft"), 3.0f);
+    const float* fadeOutTime = OvConfig::GetFloat(OvString("game.TimeTrial.TextFadeOutTime"), 3.0f);
+    const float* fadeOutDuration = OvConfig::GetFloat(OvString("game.TimeTrial.TextFadeOutTimeDuration"), 3.0f);
     float blue[4], red[4], normal[4];
     ReadColour("game.TimeTrial.BlueTimeColor", "0B0000FF", blue);
     ReadColour("game.TimeTrial.RedTimeColor", "0BFF0000", red);

@@ -34,7 +34,7 @@ size_t PlaceholderLength(const std::string& format, size_t at)
     size_t end = at + 1;
     while (end < format.size() && std::string("-+ #0123456789.*hlLqjzt").find(format[end]) != std::string::npos)
         ++end;
-    if (end < format.size() && std::string("diouxXeEfFgGaAcsp").find(format[end]) != std::string::npos)
+    if (end < format.size() && std::string("diouxXeEfFgGaAcspn").find(format[end]) != std::string::npos)
         return end + 1 - at;
     return 1;
 }

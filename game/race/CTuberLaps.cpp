@@ -132,7 +132,8 @@ void CTuber::UpdatePathPosition()
 void CTuber::OnLapCompleted()
 {
     CTuberServices& services = GetTuberServices();
-    static int32_t* reloadLogic = OvConfig::GetInt(OvString("tuber.Weapons.ReloadLogic"), 0);
+    // Looked up at every use, as every key of the race rules: the store may be reloaded between races.
+    const int32_t* reloadLogic = OvConfig::GetInt(OvString("tuber.Weapons.ReloadLogic"), 0);
     for (int slot = 0; slot < 2; ++slot)
         shipAmmo[slot] = ReloadedAmmo(shipAmmo[slot], services.GetWeaponPickupAmmo(shipWeaponId[slot]), *reloadLogic);
 

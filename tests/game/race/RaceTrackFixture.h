@@ -99,6 +99,9 @@ protected:
         previousRaceServices = SetRaceServices(&race);
         gRaceSetup.Reset();
         gRaceSetup.lapCount = 3;
+        gRaceSetup.raceType = RaceTypeStandard;
+        gRaceSetup.difficulty = 1;
+        gRaceSetup.weapons = gRaceSetup.unlimitedTurbo = 0;
         OvTimer::Get().frameTimeF = kFrame;
         map = std::make_unique<CGameMap>();
         for (int i = 0; i < kNodes; ++i)
@@ -176,10 +179,11 @@ protected:
     CRaceParticipant& Slot(int32_t slot) { return *gRaceSetup.GetParticipant(slot); }
 
     // One racing frame: the state step (clock, ranking, rules), the crafts moved by their speeds
-    // and updated, then the checkpoints.
+    // and updated, then the checkpoints. Once the race has ended only the crafts go on.
     void Frame()
     {
-        phase.StepState();
+        if (phase.state == RaceState::kRacing)
+            phase.StepState();
         tuberServices.raceState = phase.state;
         tuberServices.raceClock = phase.raceClock;
         for (int32_t slot = 0; slot < kParticipantCount; ++slot)
