@@ -83,7 +83,7 @@ public:
     void EndRace(bool quitRace);
     // Seconds allowed for lap `lap` (1-based) of a time trial.
     float TimeTrialAllowance(int32_t lap) const;
-    // Times for the racers that never finished, so that the results are complete and in order.
+    // Times for the racers short of their laps, so that the results are complete and in order.
     void ProjectResults();
     void InitCheckpoints();
     void UpdateCheckpoints();

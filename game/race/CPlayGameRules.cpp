@@ -263,23 +263,29 @@ void CPlayGamePhase::ProjectResults()
     CRaceSetup& raceSetup = *Setup();
     if (raceSetup.raceType == RaceTypeTimeTrial)
         return;
+    // Every racer short of its laps is projected, also one that the end of the race (or, in a
+    // last-one race, its elimination) finished: by now that is every racer still driving. The
+    // estimate starts from where the racer was when its race time stopped.
     for (int32_t i = 0; i < kParticipantCount; ++i)
     {
         CRaceParticipant* participant = raceSetup.GetParticipant(i);
-        if (!participant || !participant->craft || participant->craft->finished)
+        if (!participant || !participant->IsActive() || !participant->craft)
             continue;
         CTuber& craft = *participant->craft;
-        const float perLap = participant->bestLap > 0.0f
-                                 ? participant->bestLap
-                                 : participant->raceTime / std::clamp(craft.lapFraction, 0.001f, 0.999f);
         int32_t targetLaps = raceSetup.lapCount;
         if (raceSetup.raceType == RaceTypeLastOne && participant->place != 1)
             targetLaps = raceSetup.lapCount - participant->place + 2;
+        if (craft.completedLaps >= targetLaps)
+            continue;
+        const float progress = craft.finished ? craft.raceProgressAtFinish : craft.raceProgress;
+        const float fraction = craft.finished ? craft.lapFractionAtFinish : craft.lapFraction;
+        const float perLap = participant->bestLap > 0.0f ? participant->bestLap
+                                                         : participant->raceTime / std::clamp(fraction, 0.001f, 0.999f);
         const float timeBefore = participant->raceTime;
         for (int32_t added = 1; craft.completedLaps < targetLaps; ++added)
         {
             ++craft.completedLaps;
-            float time = (static_cast<float>(craft.completedLaps) - craft.raceProgress) * perLap + timeBefore;
+            float time = (static_cast<float>(craft.completedLaps) - progress) * perLap + timeBefore;
             if (added >= 2)
                 time += 0.1f + 1.9f * RandomUnit();
             participant->raceTime = time;

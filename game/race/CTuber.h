@@ -187,6 +187,9 @@ public:
     float currentLapTime = 0.0f;
     float gapBehind = 1000.0f;
     uint8_t finished = 0;
+    // Where the craft was when it finished; it drives on under an agent, but its race time stops.
+    float raceProgressAtFinish = 0.0f;
+    float lapFractionAtFinish = 0.0f;
 
     // Laps and finish (CTuberLaps.cpp).
     // Where the craft is on the path network: governing node, wrong way, lap crossings, progress.

@@ -239,6 +239,8 @@ void CTuber::OnRaceFinished(bool won)
     if (finished)
         return;  // a craft finishes once
     finished = 1;
+    raceProgressAtFinish = raceProgress;
+    lapFractionAtFinish = lapFraction;
     if (participant)
         participant->won = won ? 1 : 0;
     ShowFinishMessages();

@@ -355,40 +355,56 @@ TEST_F(RaceRulesTest, ACheckpointCountsOncePerLapAndAStandingCraftGivesAFiniteTi
     EXPECT_EQ(player->pathLaps, 0);
 }
 
-TEST_F(RaceRulesTest, ProjectionEstimatesUnfinishedRacersAndKeepsTheResultsInOrder)
+TEST_F(RaceRulesTest, ProjectionEstimatesRacersShortOfTheirLapsAndKeepsTheResultsInOrder)
 {
     gRaceSetup.lapCount = 1;
     AddRacer(0, ParticipantHuman);
     AddRacer(1, ParticipantAIMedium);
-    // The leader finished in 100 s; the player is half way round after 40 s: 80 s a lap.
     Craft(1)->finished = 1;
-    Slot(1).raceTime = 100.0f;
+    Craft(1)->completedLaps = 1;
     Slot(1).place = 1;
     Slot(0).place = 2;
+
+    // Half way round after 40 s when the race ended: 80 s a lap, although the craft drove on
+    // under its agent during the finalization.
+    Slot(1).raceTime = 70.0f;
     Slot(0).raceTime = 40.0f;
     Craft(0)->lapFraction = Craft(0)->raceProgress = 0.5f;
+    phase.EndRace(false);
+    ASSERT_TRUE(Craft(0)->finished);
+    Craft(0)->lapFraction = Craft(0)->raceProgress = 0.8f;
     phase.ProjectResults();
     EXPECT_EQ(Craft(0)->completedLaps, 1);
-    // 80 s would beat the leader: the results are put back in order behind it.
+    EXPECT_FLOAT_EQ(Slot(0).raceTime, 80.0f);
+    EXPECT_FLOAT_EQ(Slot(0).bestLap, 80.0f);  // no lap of its own: the race time
+    EXPECT_FLOAT_EQ(Craft(0)->lastLapTime, 80.0f);
+
+    // The same estimate behind a leader of 100 s is put back in order after it.
+    Craft(0)->completedLaps = 0;
+    Slot(0).raceTime = 40.0f;
+    Slot(0).bestLap = 0.0f;
+    Craft(0)->lapStartTime = 0.0f;
+    Slot(1).raceTime = 100.0f;
+    phase.ProjectResults();
     EXPECT_GE(Slot(0).raceTime, 100.1f);
     EXPECT_LE(Slot(0).raceTime, 100.5f);
     EXPECT_EQ(Slot(0).bestLap, Slot(0).raceTime);
 
     // Three laps with a best lap of 30 s, one and a half done after 45 s.
     gRaceSetup.lapCount = 3;
+    Craft(1)->completedLaps = 3;
     Craft(0)->completedLaps = 1;
-    Craft(0)->pathLaps = 1;
-    Craft(0)->lapFraction = 0.5f;
-    Craft(0)->raceProgress = 1.5f;
+    Craft(0)->raceProgressAtFinish = 1.5f;
     Slot(0).bestLap = 30.0f;
     Slot(0).raceTime = 45.0f;
     Slot(1).raceTime = 10.0f;  // no reordering needed
     phase.ProjectResults();
     EXPECT_EQ(Craft(0)->completedLaps, 3);
-    EXPECT_GE(Slot(0).raceTime, 90.1f);
+    EXPECT_GE(Slot(0).raceTime, 90.1f);  // 60 s after the second lap, 90 s and a delay after the third
     EXPECT_LE(Slot(0).raceTime, 92.0f);
     EXPECT_EQ(Slot(0).bestLap, 30.0f);
     EXPECT_EQ(Craft(0)->turboEnergy, 0.0f);
+    EXPECT_EQ(Slot(1).raceTime, 10.0f);  // who completed the laps is left alone
 }
 
 TEST_F(RaceRulesTest, LastOneProjectionGivesTheRunnerUpTheWinnersTime)
@@ -401,11 +417,12 @@ TEST_F(RaceRulesTest, LastOneProjectionGivesTheRunnerUpTheWinnersTime)
     Slot(0).raceTime = 70.0f;
     Slot(0).bestLap = 21.0f;
     Craft(0)->finished = 1;
+    Craft(0)->completedLaps = 3;
     Slot(1).place = 2;
     Slot(1).raceTime = 60.0f;
     Slot(1).bestLap = 25.0f;
     Craft(1)->completedLaps = 2;
-    Craft(1)->raceProgress = 2.5f;
+    Craft(1)->raceProgress = 2.5f;  // still running: its live progress counts
     phase.ProjectResults();
     EXPECT_EQ(Craft(1)->completedLaps, 3);  // 3 laps - place 2 + 2
     EXPECT_EQ(Slot(1).raceTime, 70.0f);
