@@ -306,3 +306,41 @@ TEST(RaceTextTest, RaceTimesAndGapsAreReadableForEveryValue)
 }
 
 }  // namespace
+
+namespace {
+
+// A finished craft's body no longer meets the other crafts': the player drives through it.
+class FinishedCraftContactTest : public TuberWorldFixture
+{
+};
+
+TEST_F(FinishedCraftContactTest, ThePlayerPassesThroughACraftThatHasFinishedAndOnlyThen)
+{
+    OvPhysics::SetGroupCollision(CTuber::kCollisionGroup, CTuber::kCollisionGroup, true);
+    for (const bool finishFirst : {false, true})
+    {
+        SCOPED_TRACE(finishFirst ? "finished" : "racing");
+        map = std::make_unique<CMap>();
+        map->AddActor(new TubeSection(kTubeRadius, 1000.0f));
+        AddStart(1, {});
+        AddStart(2, {0.0f, 0.0f, 30.0f});
+        CTuber* player = SpawnPlayer();
+        CTuber* other = Spawn(*gRaceSetup.SetParticipant(1, ParticipantAIEasy, OvString("Hawk"), 2));
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other->physicHandle, nullptr);
+        other->tuberDead = 1;  // held in place: a wreck only coasts, it does not hover
+        if (finishFirst)
+            other->OnRaceFinished(false);
+        CInputMessage::Global().moveForward = 1;
+        Frames(4.0f);
+        CInputMessage::Global().Reset();
+        const float otherMoved = OvLength(other->GetWorldPosition() - OvVector3(0.0f, 0.0f, 30.0f));
+        const bool passed = player->GetWorldPosition().z > 36.0f && otherMoved < 0.5f;
+        EXPECT_EQ(passed, finishFirst) << "player at " << player->GetWorldPosition().z << ", other moved "
+                                       << otherMoved;
+        map.reset();
+    }
+}
+
+}  // namespace
