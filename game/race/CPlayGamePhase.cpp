@@ -420,6 +420,7 @@ void CPlayGamePhase::QuitRace()
 {
     if (done)
         return;
+    EndRace(true);
     quit = 1;
     done = 1;
     StartFade(&CPlayGamePhase::LeaveRace);

@@ -71,8 +71,8 @@ public:
     void NextPreviewCamera();
     void SkipPreviewCameras();
     void LeaveRace();
-    // Ends the race from the outside (Escape until the in-race menu exists): done, and the fade
-    // to the next phase.
+    // Ends the race from the outside (Escape until the in-race menu exists), as the menu's quit
+    // does: the race ends without an end message, done, and the fade to the next phase.
     void QuitRace();
 
     // Race rules (CPlayGameRules.cpp). Every racing frame: places, gaps and the AI catch-up, then

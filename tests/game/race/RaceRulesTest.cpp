@@ -258,15 +258,16 @@ TEST_F(RaceRulesTest, RaceEndsAtOnceWhenEveryCraftHasFinishedEvenWithASlotLeftWi
     EXPECT_EQ(phase.state, RaceState::kFinalisation);
 }
 
-TEST_F(RaceRulesTest, EndRaceFinishesTheRunningCraftsOnce)
+TEST_F(RaceRulesTest, QuittingEndsTheRaceAndFinishesTheRunningCraftsOnce)
 {
     AddRacer(0, ParticipantHuman);
     AddRacer(1, ParticipantAIEasy);
     Craft(1)->finished = 1;
     Slot(1).won = 1;
-    phase.EndRace(true);
+    phase.QuitRace();
     EXPECT_EQ(phase.state, RaceState::kFinalisation);
     EXPECT_EQ(phase.quit, 1);
+    EXPECT_EQ(phase.done, 1);
     EXPECT_TRUE(Craft(0)->finished);
     EXPECT_FALSE(Slot(0).won);
     EXPECT_TRUE(Slot(1).won);

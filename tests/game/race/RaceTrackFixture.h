@@ -14,6 +14,7 @@
 #include "Engine/world/OvPathNode.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceFader.h"
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -120,7 +121,7 @@ protected:
         phase.state = RaceState::kRacing;
         phase.raceClock = 0.0f;
         phase.endWaitTimer = 0.0f;
-        phase.quit = 0;
+        phase.quit = phase.done = 0;
         phase.endMessageShown = 0;
         phase.timeTrialLap = -10;
         phase.timeTrialAllowance = phase.timeTrialShownTime = phase.timeTrialTextTimer = 0.0f;
@@ -132,6 +133,8 @@ protected:
         phase.playerTuber = nullptr;
         phase.checkpoints.clear();
         phase.state = RaceState::kIntroWait;
+        phase.done = 0;
+        CRaceFader::Get().Reset();
         map.reset();
         gRaceSetup.Reset();
         OvTimer::Get().frameTimeF = 0.0f;
