@@ -137,6 +137,14 @@ public:
 private:
     CRaceSetup* Setup() const;
     void DeleteGapTexts();
+    // Which checkpoint each craft crossed this frame, and when; then the player's gap texts.
+    void RecordCheckpointPassages();
+    void ShowCheckpointGaps();
+    void UpdateStandardRules();
+    void UpdateTimeTrialRules();
+    void UpdateLastOneRules();
+    // Every craft finished: the end at once; the player or enough racers finished: after a wait.
+    void UpdateRaceEnd();
     void StepCountdown(float dt);
     void StartFade(void (CPlayGamePhase::*callback)());
     void ApplyTeleports();

@@ -121,78 +121,98 @@ void CPlayGamePhase::UpdateRanking()
 
 void CPlayGamePhase::UpdateRules()
 {
-    CRaceSetup& raceSetup = *Setup();
-    switch (raceSetup.raceType)
+    switch (Setup()->raceType)
     {
     case RaceTypeStandard:
-        for (int32_t i = 0; i < kParticipantCount; ++i)
-        {
-            CRaceParticipant* participant = raceSetup.GetParticipant(i);
-            if (IsRunning(participant) && participant->craft->completedLaps >= raceSetup.lapCount)
-                participant->craft->OnRaceFinished(participant->place == 1);
-        }
+        UpdateStandardRules();
         break;
     case RaceTypeTimeTrial:
-        for (int32_t i = 0; i < kParticipantCount && state == RaceState::kRacing; ++i)
-        {
-            CRaceParticipant* participant = raceSetup.GetParticipant(i);
-            if (!IsRunning(participant))
-                continue;
-            CTuber& craft = *participant->craft;
-            const int32_t lap = craft.completedLaps;
-            if (lap != timeTrialLap && lap < raceSetup.lapCount)
-            {
-                timeTrialLap = lap;
-                timeTrialAllowance = TimeTrialAllowance(lap + 1);
-                const float turbo = craft.ship ? craft.ship->turboAmount : craft.turboMaximum;
-                craft.turboMaximum = craft.turboEnergy = turbo * (1.0f + 0.1f * static_cast<float>(lap));
-            }
-            if (craft.currentLapTime >= timeTrialAllowance)
-            {
-                timeTrialShownTime = timeTrialAllowance;
-                craft.OnRaceFinished(false);
-                EndRace(false);
-            }
-            else if (lap >= raceSetup.lapCount)
-            {
-                craft.OnRaceFinished(true);
-                EndRace(false);
-            }
-            else
-                timeTrialShownTime = craft.currentLapTime;
-        }
+        UpdateTimeTrialRules();
         break;
     case RaceTypeLastOne:
-    {
-        const int32_t n = raceSetup.CountUnfinished();
-        CRaceParticipant* secondToLast = raceSetup.FindByPlace(n - 1);
-        if (!secondToLast || !secondToLast->craft)
-            break;
-        const int32_t out = raceSetup.CountActive() - n;
-        const CRaceParticipant* first = raceSetup.GetParticipant(0);
-        const bool firstSlotAhead = first && first->IsActive() && first->craft && first->craft->completedLaps > out;
-        if (secondToLast->craft->completedLaps > out || firstSlotAhead)
-        {
-            CRaceParticipant* last = raceSetup.FindByPlace(n);
-            if (IsRunning(last))
-                last->craft->OnRaceFinished(false);
-            if (n < 3)
-            {
-                secondToLast->craft->OnRaceFinished(true);
-                EndRace(false);
-            }
-        }
+        UpdateLastOneRules();
         break;
-    }
     default:
         break;
     }
-    if (state != RaceState::kRacing)
-        return;
+    if (state == RaceState::kRacing)
+        UpdateRaceEnd();
+}
 
-    // The end condition. A slot left without a craft (too few start locations) counts as neither
-    // finished nor running, so it never holds the race open.
-    const int32_t finishedCount = raceSetup.CountFinished();
+void CPlayGamePhase::UpdateStandardRules()
+{
+    CRaceSetup& raceSetup = *Setup();
+    for (int32_t i = 0; i < kParticipantCount; ++i)
+    {
+        CRaceParticipant* participant = raceSetup.GetParticipant(i);
+        if (IsRunning(participant) && participant->craft->completedLaps >= raceSetup.lapCount)
+            participant->craft->OnRaceFinished(participant->place == 1);
+    }
+}
+
+void CPlayGamePhase::UpdateTimeTrialRules()
+{
+    CRaceSetup& raceSetup = *Setup();
+    for (int32_t i = 0; i < kParticipantCount && state == RaceState::kRacing; ++i)
+    {
+        CRaceParticipant* participant = raceSetup.GetParticipant(i);
+        if (!IsRunning(participant))
+            continue;
+        CTuber& craft = *participant->craft;
+        const int32_t lap = craft.completedLaps;
+        if (lap != timeTrialLap && lap < raceSetup.lapCount)
+        {
+            // A new lap: its allowance, and a little more turbo each lap.
+            timeTrialLap = lap;
+            timeTrialAllowance = TimeTrialAllowance(lap + 1);
+            const float turbo = craft.ship ? craft.ship->turboAmount : craft.turboMaximum;
+            craft.turboMaximum = craft.turboEnergy = turbo * (1.0f + 0.1f * static_cast<float>(lap));
+        }
+        if (craft.currentLapTime >= timeTrialAllowance)
+        {
+            timeTrialShownTime = timeTrialAllowance;
+            craft.OnRaceFinished(false);
+            EndRace(false);
+        }
+        else if (lap >= raceSetup.lapCount)
+        {
+            craft.OnRaceFinished(true);
+            EndRace(false);
+        }
+        else
+            timeTrialShownTime = craft.currentLapTime;
+    }
+}
+
+void CPlayGamePhase::UpdateLastOneRules()
+{
+    // One racer drops out each time the leaders start a new lap; of the last two, the one in
+    // front wins.
+    CRaceSetup& raceSetup = *Setup();
+    const int32_t n = raceSetup.CountUnfinished();
+    CRaceParticipant* secondToLast = raceSetup.FindByPlace(n - 1);
+    if (!secondToLast || !secondToLast->craft)
+        return;
+    const int32_t out = raceSetup.CountActive() - n;
+    const CRaceParticipant* first = raceSetup.GetParticipant(0);
+    const bool firstSlotAhead = first && first->IsActive() && first->craft && first->craft->completedLaps > out;
+    if (secondToLast->craft->completedLaps <= out && !firstSlotAhead)
+        return;
+    CRaceParticipant* last = raceSetup.FindByPlace(n);
+    if (IsRunning(last))
+        last->craft->OnRaceFinished(false);
+    if (n < 3)
+    {
+        secondToLast->craft->OnRaceFinished(true);
+        EndRace(false);
+    }
+}
+
+void CPlayGamePhase::UpdateRaceEnd()
+{
+    // A slot left without a craft (too few start locations) counts as neither finished nor
+    // running, so it never holds the race open.
+    CRaceSetup& raceSetup = *Setup();
     if (raceSetup.CountUnfinished() == 0)
     {
         EndRace(false);
@@ -201,7 +221,7 @@ void CPlayGamePhase::UpdateRules()
     const CRaceParticipant* player = raceSetup.GetParticipant(0);
     const bool playerFinished = player && player->IsActive() && player->craft && player->craft->finished;
     const int32_t enough = std::clamp(raceSetup.CountActive() - 1, 1, 3);
-    const bool enoughFinished = raceSetup.raceType == RaceTypeStandard && finishedCount >= enough;
+    const bool enoughFinished = raceSetup.raceType == RaceTypeStandard && raceSetup.CountFinished() >= enough;
     if (!playerFinished && !enoughFinished)
         return;
     const float* waitTime = OvConfig::GetFloat(OvString("game.GamePlay.NextPlayerWaitTime"), 1.0f);
@@ -358,6 +378,30 @@ void CPlayGamePhase::InitCheckpoints()
         checkpoints.push_back({fraction, {}});
 }
 
+namespace {
+
+// The gap text in `handle` replaced by a new one: the prefix and the gap (at least 0).
+void ReplaceGapText(int32_t& handle, const char* prefix, float gap, float y, const float colour[4])
+{
+    CRaceServices& services = GetRaceServices();
+    if (handle)
+        services.DeleteText(handle);
+    CRaceText text;
+    text.text = FormatGap(prefix, std::max(gap, 0.0f));
+    text.x = 0.03f;
+    text.y = y;
+    text.appearEffect = 5;
+    text.disappearEffect = 4;
+    text.appearTime = 0.25f;
+    text.stayTime = 2.0f;
+    text.disappearTime = 0.25f;
+    std::copy(colour, colour + 4, text.colour);
+    text.font = RaceFont::Font32;
+    handle = services.ShowText(text);
+}
+
+}  // namespace
+
 void CPlayGamePhase::DeleteGapTexts()
 {
     for (int32_t* text : {&gapTextAhead, &gapTextBehind})
@@ -372,6 +416,13 @@ void CPlayGamePhase::UpdateCheckpoints()
 {
     if (!playerTuber || !playerTuber->participant)
         return;
+    RecordCheckpointPassages();
+    if (GetRaceServices().IsPanelOn())
+        ShowCheckpointGaps();
+}
+
+void CPlayGamePhase::RecordCheckpointPassages()
+{
     CRaceSetup& raceSetup = *Setup();
     const float pathLength = world ? world->pathLength : 0.0f;
     for (int32_t slot = 0; slot < kParticipantCount; ++slot)
@@ -388,6 +439,7 @@ void CPlayGamePhase::UpdateCheckpoints()
             if (!IsLapProgressAhead(craft.lastFrameLapFraction, checkpoint.lapFraction) ||
                 IsLapProgressAhead(craft.lapFraction, checkpoint.lapFraction))
                 continue;
+            // Once per checkpoint and lap, however often the craft rolls back and forth over it.
             const float progress = static_cast<float>(craft.pathLaps) + checkpoint.lapFraction;
             if (progress > bestCheckpointProgress[slot])
             {
@@ -405,44 +457,29 @@ void CPlayGamePhase::UpdateCheckpoints()
             break;
         }
     }
+}
 
-    CRaceServices& services = GetRaceServices();
-    if (!services.IsPanelOn())
-        return;
+void CPlayGamePhase::ShowCheckpointGaps()
+{
+    CRaceSetup& raceSetup = *Setup();
     const CRaceParticipant& player = *playerTuber->participant;
     const int32_t playerSlot = player.index;
     if (playerSlot < 0 || playerSlot >= kParticipantCount)
         return;
-    auto showGap = [&](int32_t& handle, const char* prefix, float gap, float y, const float colour[4]) {
-        if (handle)
-            services.DeleteText(handle);
-        CRaceText text;
-        text.text = FormatGap(prefix, std::max(gap, 0.0f));
-        text.x = 0.03f;
-        text.y = y;
-        text.appearEffect = 5;
-        text.disappearEffect = 4;
-        text.appearTime = 0.25f;
-        text.stayTime = 2.0f;
-        text.disappearTime = 0.25f;
-        std::copy(colour, colour + 4, text.colour);
-        text.font = RaceFont::Font32;
-        handle = services.ShowText(text);
-    };
     const int32_t passed = passedCheckpoint[playerSlot];
     const CRaceParticipant* ahead = raceSetup.FindByPlace(player.place - 1);
     if (passed >= 0 && ahead && ahead->index >= 0 && ahead->index < kParticipantCount)
     {
         static const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
         const RaceCheckpoint& c = checkpoints[static_cast<size_t>(passed)];
-        showGap(gapTextAhead, "+ ", c.passTime[playerSlot] - c.passTime[ahead->index], 0.42f, red);
+        ReplaceGapText(gapTextAhead, "+ ", c.passTime[playerSlot] - c.passTime[ahead->index], 0.42f, red);
     }
     const CRaceParticipant* behind = raceSetup.FindByPlace(player.place + 1);
     if (behind && behind->index >= 0 && behind->index < kParticipantCount && passedCheckpoint[behind->index] >= 0)
     {
         static const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
         const RaceCheckpoint& c = checkpoints[static_cast<size_t>(passedCheckpoint[behind->index])];
-        showGap(gapTextBehind, "- ", c.passTime[behind->index] - c.passTime[playerSlot], 0.47f, green);
+        ReplaceGapText(gapTextBehind, "- ", c.passTime[behind->index] - c.passTime[playerSlot], 0.47f, green);
     }
 }
 
