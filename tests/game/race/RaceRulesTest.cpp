@@ -524,3 +524,37 @@ TEST_F(RaceRulesTest, TimeTrialClockColoursAndGaugeFollowTheTimeLeft)
 }
 
 }  // namespace
+
+namespace {
+
+class RaceServicesStandInTest : public ConfigFixture
+{
+};
+
+TEST_F(RaceServicesStandInTest, AnswersWithThePanelOnTheMediumBlockAndNoCampaign)
+{
+    LoadIni("AI", "[Medium]\nAICatchUpMinDistance=150\nCatchUpSpeedKoefBack=0.3\n[Hard]\nAICatchUpMinDistance=10\n");
+    CRaceServices& services = GetRaceServices();
+    EXPECT_TRUE(services.IsPanelOn());
+    CatchUpSettings settings;
+    float fraction = 1.0f;
+    CRaceParticipant participant(3);
+    participant.kind = ParticipantAIHard;
+    services.GetCatchUp(participant, settings, fraction);
+    EXPECT_EQ(settings.minimumDistance, 150.0f);
+    EXPECT_EQ(settings.minimumDistanceVariation, 100.0f);
+    EXPECT_EQ(settings.maximumDistance, 500.0f);
+    EXPECT_EQ(settings.speedFactorFront, 0.2f);
+    EXPECT_EQ(settings.speedFactorBack, 0.3f);
+    EXPECT_EQ(fraction, 0.0f);
+    EXPECT_EQ(services.GetCurrentMapEntry(), nullptr);
+
+    CRaceText text;
+    text.text = OvString("MSG: LAP_TIME");
+    const int32_t first = services.ShowText(text);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(services.ShowText(text), first);
+    services.PlayVoice(OvString("Sounds.Voice.Laps2"), OvString("Sounds.Voice.LapsRemaining"));  // no device: silent
+}
+
+}  // namespace
