@@ -13,6 +13,7 @@
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceFader.h"
+#include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
@@ -128,6 +129,7 @@ void CPlayGamePhase::Start()
     OvTimer::Get().frameTime = 0.0;
     OvTimer::Get().frameTimeF = 0.0f;
 
+    InitCheckpoints();
     done = 0;
     restart = 0;
     previewsDone = 0;
@@ -155,6 +157,7 @@ void CPlayGamePhase::End()
         delete world;
         world = nullptr;
     }
+    DeleteGapTexts();
     introTimer = 0.0f;
     GetTuberServices().raceState = 0;
     GetTuberServices().raceClock = 0.0f;
@@ -221,7 +224,10 @@ void CPlayGamePhase::UpdateRunning()
     if (state == RaceState::kRacing)
     {
         Call(hooks.fireWeapons);
-        Call(hooks.evaluateCheckpoints);
+        if (hooks.evaluateCheckpoints)
+            hooks.evaluateCheckpoints();
+        else
+            UpdateCheckpoints();
     }
     Call(hooks.repulseCrafts);
     Call(hooks.updateEffects);
@@ -307,7 +313,13 @@ void CPlayGamePhase::StepState()
         break;
     case RaceState::kRacing:
         raceClock += dt;
-        Call(hooks.runRules);
+        if (hooks.runRules)
+            hooks.runRules();
+        else
+        {
+            UpdateRanking();
+            UpdateRules();
+        }
         break;
     case RaceState::kFinalisation:
     {
@@ -315,7 +327,10 @@ void CPlayGamePhase::StepState()
         finalizationTimer += dt;
         if (finalizationTimer >= *finalizationTime && !done)
         {
-            Call(hooks.projectResults);
+            if (hooks.projectResults)
+                hooks.projectResults();
+            else
+                ProjectResults();
             done = 1;
             StartFade(&CPlayGamePhase::LeaveRace);
         }
@@ -405,6 +420,7 @@ void CPlayGamePhase::QuitRace()
 {
     if (done)
         return;
+    EndRace(true);
     quit = 1;
     done = 1;
     StartFade(&CPlayGamePhase::LeaveRace);
@@ -468,6 +484,9 @@ void CPlayGamePhase::Render()
     }
     world->Render(camera);
     Call(hooks.drawHud);
+    if (state == RaceState::kFinalisation && !quit)
+        ShowEndMessage();
+    DrawTimeTrialClock();
 }
 
 CRaceSetup* CPlayGamePhase::Setup() const { return setup ? setup : &gRaceSetup; }

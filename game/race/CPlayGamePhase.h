@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/render/OvCamera.h"
@@ -28,6 +29,7 @@ struct CRaceHooks
     std::function<void()> drainExplosions;
     std::function<void()> updateCamera;
     std::function<void()> fireWeapons;         // racing only
+    // The three below replace the race's own step when filled (tests of the frame order).
     std::function<void()> evaluateCheckpoints; // racing only
     std::function<void()> repulseCrafts;
     std::function<void()> updateEffects;       // screen pulse and screen effects
@@ -42,6 +44,13 @@ struct CRaceHooks
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
     std::function<void()> updateCheatCodes;
+};
+
+// A checkpoint on the lap, with the race time at which each slot's craft passed it last.
+struct RaceCheckpoint
+{
+    float lapFraction = 0.0f;
+    float passTime[6] = {};
 };
 
 // The phase that runs one race on the map the loading put into `world`: a short wait, the tour
@@ -62,9 +71,30 @@ public:
     void NextPreviewCamera();
     void SkipPreviewCameras();
     void LeaveRace();
-    // Ends the race from the outside (Escape until the in-race menu exists): done, and the fade
-    // to the next phase.
+    // Ends the race from the outside (Escape until the in-race menu exists), as the menu's quit
+    // does: the race ends without an end message, done, and the fade to the next phase.
     void QuitRace();
+
+    // Race rules (CPlayGameRules.cpp). Every racing frame: places, gaps and the AI catch-up, then
+    // the rules of the race type and the end condition.
+    void UpdateRanking();
+    void UpdateRules();
+    // Finalization: every running craft finishes as not won. Nothing once already finalizing.
+    void EndRace(bool quitRace);
+    // Seconds allowed for lap `lap` (1-based) of a time trial.
+    float TimeTrialAllowance(int32_t lap) const;
+    // Times for the racers short of their laps, so that the results are complete and in order.
+    void ProjectResults();
+    void InitCheckpoints();
+    void UpdateCheckpoints();
+    void ShowEndMessage();
+    void DrawTimeTrialClock();
+
+    std::vector<RaceCheckpoint> checkpoints;
+    float bestCheckpointProgress[6] = {};  // path laps + fraction of the last checkpoint counted
+    int32_t passedCheckpoint[6] = {-1, -1, -1, -1, -1, -1};  // index passed this frame, or -1
+    int32_t gapTextAhead = 0;   // handles of the two gap texts, 0 for none
+    int32_t gapTextBehind = 0;
 
     // Where the race runs: the map (owned and deleted by End), its set-up and the player's craft.
     CGameMap* world = nullptr;
@@ -106,6 +136,15 @@ public:
 
 private:
     CRaceSetup* Setup() const;
+    void DeleteGapTexts();
+    // Which checkpoint each craft crossed this frame, and when; then the player's gap texts.
+    void RecordCheckpointPassages();
+    void ShowCheckpointGaps();
+    void UpdateStandardRules();
+    void UpdateTimeTrialRules();
+    void UpdateLastOneRules();
+    // Every craft finished: the end at once; the player or enough racers finished: after a wait.
+    void UpdateRaceEnd();
     void StepCountdown(float dt);
     void StartFade(void (CPlayGamePhase::*callback)());
     void ApplyTeleports();

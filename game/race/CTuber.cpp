@@ -156,7 +156,12 @@ void CTuber::ResetState()
     coinScore = turboBonus = 0;
     coinStreaks[0] = coinStreaks[1] = coinStreaks[2] = 0;
     completedLaps = pathLaps = 0;
-    lapFraction = raceProgress = 0.0f;
+    currentNode = nextNode = nullptr;
+    distanceFromCurrent = distanceFromNext = 0.0f;
+    previousLapFraction = -1.0f;
+    wrongWay = 0;
+    trackDistance = lapFraction = totalDistance = raceProgress = 0.0f;
+    lastFrameTrackDistance = lastFrameLapFraction = lastFrameTotalDistance = lastFrameRaceProgress = 0.0f;
     turboIntensity = 0.0f;
     invisible = invulnerable = 0;
     visibilityAlpha = 1.0f;
@@ -263,7 +268,7 @@ void CTuber::Update()
     const float frameTime = OvTimer::Get().frameTimeF;
 
     services.UpdateWeaponsBeforePath(*this);
-    services.UpdatePathPosition(*this);
+    UpdatePathPosition();
     services.UpdateVisibility(*this);
     collisionSoundTimer += frameTime;
     services.UpdateLooks(*this);
@@ -292,7 +297,7 @@ void CTuber::Update()
         if (participant)
             participant->raceTime = services.GetRaceClock();
         if (pathLaps > completedLaps)
-            services.StartNewLaps(*this);
+            OnLapCompleted();
     }
     services.UpdatePathPulse(*this);
     services.UpdateLockOn(*this);

@@ -14,8 +14,8 @@ inline constexpr int32_t kRacing = 4;
 inline constexpr int32_t kFinalisation = 5;
 }  // namespace RaceState
 
-// Everything a craft asks of the race around it and of its own weapons, damage, pickups, looks,
-// laps and AI driver. The craft's life cycle and movement call these at the points where they
+// Everything a craft asks of the race around it and of its own weapons, damage, pickups, looks
+// and AI driver. The craft's life cycle and movement call these at the points where they
 // belong; each of those subsystems installs its own services over this one. Until then the
 // stand-in below answers: the race state is whatever was last set, and every other step does
 // nothing, so a craft can be flown with physics alone.
@@ -69,10 +69,6 @@ public:
     virtual void UpdateGlowAndScale(CTuber& tuber) {}
     virtual void RegisterOccluder(CTuber& tuber) {}
     virtual void HideTrail(CTuber& tuber) {}
-
-    // Laps and race progress.
-    virtual void UpdatePathPosition(CTuber& tuber) {}
-    virtual void StartNewLaps(CTuber& tuber) {}
 
     // The AI driver: fills the craft's record and calls its Move.
     virtual void UpdateAgent(CTuber& tuber) {}
