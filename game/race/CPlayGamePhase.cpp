@@ -10,9 +10,9 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvPostProcess.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
-#include "game/race/CRaceFader.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
@@ -26,6 +26,8 @@ constexpr float kCountdownStepTime = 0.6f;
 constexpr int32_t kCountdownSteps = 4;
 constexpr int32_t kPreviewCameraCount = 10;
 constexpr int32_t kKeyEscape = 1;
+constexpr int32_t kKeyOne = 2;  // 1 .. 9, 0 are the codes 2 .. 11
+constexpr int32_t kNumberKeys = 10;
 constexpr float kPi = 3.14159265f;
 
 void Call(const std::function<void()>& hook)
@@ -40,6 +42,11 @@ float Frame() { return OvTimer::Get().frameTimeF; }
 bool AnyPressPending() { return OvInput::Get().pendingEvents > 0; }
 
 void IgnoreSleepOrWake(OvPhysicsOwner*) {}
+
+// The fade callbacks act on the one race phase.
+void FadeToNextPreviewCamera() { CPlayGamePhase::Get().NextPreviewCamera(); }
+void FadeToSkipPreviewCameras() { CPlayGamePhase::Get().SkipPreviewCameras(); }
+void FadeToLeaveRace() { CPlayGamePhase::Get().LeaveRace(); }
 
 void SetPhysicsHandlers(bool installed)
 {
@@ -117,8 +124,14 @@ void CPlayGamePhase::Start()
         lamp->modelFlag = 0;
         world->AddActor(lamp);
     }
-    camera.farPlane = 3000.0f;
-    PlaceStandInCamera();
+    if (world)
+    {
+        camera.SetNearPlane(world->header.nearPlane);
+        camera.SetFarPlane(world->header.farPlane);
+    }
+    camera.SetCamera(0);
+    rearView = 0;
+    camera.rearViewActive = 0;
 
     state = RaceState::kPaused;
     Call(hooks.updateCheatCodes);
@@ -135,7 +148,6 @@ void CPlayGamePhase::Start()
     previewShowing = 0;
     previewTimer = 0.0f;
     timeTrialTextTimer = 0.0f;
-    CRaceFader::Get().Reset();
 }
 
 void CPlayGamePhase::End()
@@ -148,6 +160,7 @@ void CPlayGamePhase::End()
             if (CRaceParticipant* participant = setup->GetParticipant(i))
                 participant->craft = nullptr;
     playerTuber = nullptr;
+    camera.playerTuber = nullptr;
     lamp = nullptr;
     if (world)
     {
@@ -160,10 +173,15 @@ void CPlayGamePhase::End()
     GetTuberServices().raceClock = 0.0f;
 }
 
-void CPlayGamePhase::StartFade(void (CPlayGamePhase::*callback)())
+void CPlayGamePhase::StartFade(void (*callback)())
 {
-    CRaceFader::Get().Start(kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f, [this, callback] { (this->*callback)(); });
+    if (hooks.startFade)
+        hooks.startFade(callback, kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f);
+    else
+        callback();  // no fader: the screen changes at once
 }
+
+bool CPlayGamePhase::IsFading() const { return hooks.fadeActive && hooks.fadeActive(); }
 
 void CPlayGamePhase::ApplyTeleports()
 {
@@ -182,7 +200,6 @@ void CPlayGamePhase::ApplyTeleports()
 
 bool CPlayGamePhase::Update()
 {
-    CRaceFader::Get().Update(Frame());
     ApplyTeleports();
     if (done)
     {
@@ -200,8 +217,7 @@ bool CPlayGamePhase::Update()
     if (state == RaceState::kPaused)
     {
         OvEngine::Get().physicsPaused = 1;
-        Call(hooks.updateCamera);
-        PlaceStandInCamera();
+        UpdateCamera();
         return true;
     }
     OvEngine::Get().physicsPaused = 0;
@@ -216,8 +232,7 @@ void CPlayGamePhase::UpdateRunning()
     Call(hooks.drainExplosions);
     if (world)
         world->Update();
-    Call(hooks.updateCamera);
-    PlaceStandInCamera();
+    UpdateCamera();
     if (state == RaceState::kRacing)
     {
         Call(hooks.fireWeapons);
@@ -233,20 +248,44 @@ void CPlayGamePhase::UpdateRunning()
         else
             QuitRace();  // no in-race menu yet: Escape ends the race
     }
+    HandleCameraKeys();
+}
+
+void CPlayGamePhase::HandleCameraKeys()
+{
+    OvInput& input = OvInput::Get();
+    // The camera bindings are keyboard codes here, whatever their mouse or joystick flags say.
+    const CRaceCameraKeys keys = hooks.cameraKeys ? hooks.cameraKeys() : CRaceCameraKeys{};
+    if (input.ConsumeKeyPress(keys.changeCamera))
+        camera.NextCamera();
+    if (keys.reverseCamera != 0)
+    {
+        const int32_t code = keys.reverseCamera;
+        rearView = code > 0 && code < OvInput::kKeyCount && input.keyboardNow[code] ? 1 : 0;
+        camera.rearViewActive = rearView;
+        camera.SelectDescription();
+    }
+    if (input.altDown || input.ctrlDown || input.shiftDown || !playerTuber)
+        return;
+    for (int32_t n = 0; n < kNumberKeys; ++n)
+        if (input.ConsumeKeyPress(kKeyOne + n))
+        {
+            camera.SetCamera(n);
+            break;
+        }
 }
 
 void CPlayGamePhase::UpdateDone()
 {
     if (state == RaceState::kPaused)
     {
-        Call(hooks.updateCamera);
+        UpdateCamera();
         Call(hooks.updateHud);
         return;
     }
     if (world)
         world->Update();
-    Call(hooks.updateCamera);
-    PlaceStandInCamera();
+    UpdateCamera();
     Call(hooks.updateEffects);
     Call(hooks.updateHud);
 }
@@ -270,25 +309,25 @@ void CPlayGamePhase::StepState()
             Call(hooks.startRaceMusic);
         }
         preCountdownTimer = 0.0f;
-        StartFade(&CPlayGamePhase::NextPreviewCamera);
+        StartFade(&FadeToNextPreviewCamera);
         break;
     }
     case RaceState::kPreviewCameras:
     {
         static float* previewTime = OvConfig::GetFloat("cameras.Preview.PreviewTime", 2.0f);
-        if (CRaceFader::Get().IsActive())
+        if (IsFading())
             break;
         if (previewsDone)
             state = RaceState::kPreCountdown;
         else if (previewShowing)
         {
             if (AnyPressPending())
-                StartFade(&CPlayGamePhase::SkipPreviewCameras);
+                StartFade(&FadeToSkipPreviewCameras);
             else
             {
                 previewTimer += dt;
                 if (previewTimer > *previewTime)
-                    StartFade(&CPlayGamePhase::NextPreviewCamera);
+                    StartFade(&FadeToNextPreviewCamera);
             }
         }
         break;
@@ -317,7 +356,7 @@ void CPlayGamePhase::StepState()
         {
             Call(hooks.projectResults);
             done = 1;
-            StartFade(&CPlayGamePhase::LeaveRace);
+            StartFade(&FadeToLeaveRace);
         }
         break;
     }
@@ -407,24 +446,19 @@ void CPlayGamePhase::QuitRace()
         return;
     quit = 1;
     done = 1;
-    StartFade(&CPlayGamePhase::LeaveRace);
+    StartFade(&FadeToLeaveRace);
 }
 
-void CPlayGamePhase::PlaceStandInCamera()
+void CPlayGamePhase::UpdateCamera()
 {
-    if (!playerTuber)
-        return;
-    // Behind and above the craft, looking along its heading.
-    const OvMatrix& matrix = playerTuber->GetWorldMatrix();
-    const OvVector3 forward = OvNormalize(matrix.Row(2));
-    const OvVector3 up = OvNormalize(matrix.Row(1));
-    const OvVector3 at = matrix.Translation();
-    camera.position = {at.x - forward.x * 6.0f + up.x * 2.0f, at.y - forward.y * 6.0f + up.y * 2.0f,
-                       at.z - forward.z * 6.0f + up.z * 2.0f};
-    camera.direction = forward;
-    camera.up = up;
+    camera.playerTuber = playerTuber;
+    camera.frameTime = Frame();
+    camera.raceState = state;
+    camera.quitRequested = quit;
+    camera.rearViewActive = rearView;
     camera.Update();
-    if (lamp)
+    OvPostProcess::radialBlurStrength = camera.radialBlurStrength;
+    if (lamp && playerTuber)
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
 }
 

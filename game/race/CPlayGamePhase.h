@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/render/OvCamera.h"
+#include "game/race/CGameCamera.h"
 #include "game/race/CTuberServices.h"
 
 class CGameMap;
@@ -19,6 +19,13 @@ inline constexpr int32_t kCountdown = 3;
 inline constexpr int32_t kPaused = 6;
 }  // namespace RaceState
 
+// The keyboard codes the race reads for its camera keys (0: no key).
+struct CRaceCameraKeys
+{
+    int32_t changeCamera = 46;  // C
+    int32_t reverseCamera = 19; // R
+};
+
 // What the race phase calls of the subsystems around it (input mapping, rules, camera, HUD, AI,
 // effects, menus, the next phase). Each subsystem fills its own entry; an empty one is skipped.
 struct CRaceHooks
@@ -26,7 +33,6 @@ struct CRaceHooks
     std::function<void()> mapInput;            // key bindings into the control record
     std::function<void()> advanceSafetyLock;
     std::function<void()> drainExplosions;
-    std::function<void()> updateCamera;
     std::function<void()> fireWeapons;         // racing only
     std::function<void()> evaluateCheckpoints; // racing only
     std::function<void()> repulseCrafts;
@@ -42,6 +48,12 @@ struct CRaceHooks
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
     std::function<void()> updateCheatCodes;
+    // The screen fader: covers the screen with the colour at `speed` alpha units per second and
+    // runs the callback once when covered. Unset: the callback runs at once, unfaded.
+    std::function<void(void (*callback)(), float speed, float red, float green, float blue, float alpha)> startFade;
+    std::function<bool()> fadeActive;  // a fade is running; unset: never
+    // The keyboard codes of the change-camera and reverse-camera bindings; unset: C and R.
+    std::function<CRaceCameraKeys()> cameraKeys;
 };
 
 // The phase that runs one race on the map the loading put into `world`: a short wait, the tour
@@ -100,17 +112,20 @@ public:
     float previewFocus[3] = {8.0f, 200.0f, 4.0f};
     uint8_t previewShowing = 0;
 
-    // The race camera: a fixed view behind the player's craft until the chase camera exists.
-    OvCamera camera;
+    // The chase camera the race is drawn through, and the rear-view control it reads.
+    CGameCamera camera;
+    uint8_t rearView = 0;
     OvActor* lamp = nullptr;  // owned by the world
 
 private:
     CRaceSetup* Setup() const;
     void StepCountdown(float dt);
-    void StartFade(void (CPlayGamePhase::*callback)());
+    void StartFade(void (*callback)());
+    bool IsFading() const;
     void ApplyTeleports();
     void UpdateRunning();
     void UpdateDone();
-    void PlaceStandInCamera();
+    void UpdateCamera();
+    void HandleCameraKeys();
     void RenderPreview();
 };

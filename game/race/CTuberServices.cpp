@@ -2,6 +2,7 @@
 
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
+#include "game/race/CPlayGamePhase.h"
 
 namespace {
 
@@ -39,3 +40,15 @@ bool CTuberServices::IsPushable(OvActor& actor)
         return false;
     return kind != 4 && kind != ActorKind::kStartLocation && kind != 9 && kind != ActorKind::kTrigger && kind < 10001;
 }
+
+void CTuberServices::OnLocalPlayerAssigned(CTuber&) { CPlayGamePhase::Get().camera.playerJustAssigned = 1; }
+
+void CTuberServices::ShakeCamera(int32_t kind, float seconds) { CPlayGamePhase::Get().camera.Shake(kind, seconds); }
+
+bool CTuberServices::IsFirstPersonCamera()
+{
+    const CameraDescription* description = CPlayGamePhase::Get().camera.currentDescription;
+    return description && description->firstPerson;
+}
+
+void CTuberServices::OnPlayerTeleported(CTuber&) { CPlayGamePhase::Get().camera.playerJustTeleported = 1; }
