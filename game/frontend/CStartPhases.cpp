@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvLocalization.h"
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/MapCatalogue.h"
 #include "game/frontend/RaceWiring.h"
 #include "game/race/CGameCamera.h"
@@ -89,6 +90,7 @@ void CLoadMenuPhase::Start()
     profiles.Load();
     LoadCatalogues();
     InstallAIProfileFrontEnd();
+    InstallKeySequenceDetector();
     profiles.Select();
     StartRace();
 }
@@ -96,6 +98,7 @@ void CLoadMenuPhase::Start()
 void CLoadMenuPhase::HandleInput()
 {
     OvInput& input = OvInput::Get();
+    KeySequenceDetector::RunUnlockSequence(input);  // stands in for the main menu
     if (input.ConsumeKeyPress(kKeyEscape))
         CloseGameWindow();
     else if (input.ConsumeKeyPress(kKeyReturn))

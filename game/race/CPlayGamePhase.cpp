@@ -16,6 +16,7 @@
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
+#include "game/race/RaceCheats.h"
 
 namespace
 {
@@ -133,8 +134,11 @@ void CPlayGamePhase::Start()
     rearView = 0;
     camera.rearViewActive = 0;
 
+    // The effect cheats still switched on are applied again to the new craft.
+    for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
+        GetRaceCheatSwitches().SetApplied(cheat, false);
     state = RaceState::kPaused;
-    Call(hooks.updateCheatCodes);
+    UpdateCheatCodes(false);
     state = RaceState::kIntroWait;
     GetTuberServices().raceState = state;
 
@@ -222,7 +226,7 @@ bool CPlayGamePhase::Update()
     }
     OvEngine::Get().physicsPaused = 0;
     UpdateRunning();
-    Call(hooks.updateCheatCodes);
+    UpdateCheatCodes(true);
     Call(hooks.updateHud);
     return true;
 }
@@ -439,6 +443,41 @@ void CPlayGamePhase::SkipPreviewCameras()
 }
 
 void CPlayGamePhase::LeaveRace() { Call(hooks.leaveRace); }
+
+void CPlayGamePhase::UpdateCheatCodes(bool withMessages)
+{
+    if (state != RaceState::kPaused)
+        return;
+    CRaceCheatSwitches& cheats = GetRaceCheatSwitches();
+    auto announce = [&](int32_t cheat, bool on) {
+        if (!withMessages)
+            return;
+        const OvString text = RaceCheatMessage(cheat, on);
+        if (hooks.announceCheat)
+            hooks.announceCheat(text);
+        else
+            OvDebugTrace("race: %s\n", text.Text());
+    };
+    const bool mode = cheats.IsOn(RaceCheatMode);
+    if (mode != cheats.IsApplied(RaceCheatMode))
+    {
+        cheats.SetApplied(RaceCheatMode, mode);
+        for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
+            cheats.SetOn(cheat, mode);
+        announce(RaceCheatMode, mode);
+    }
+    if (!playerTuber)
+        return;  // kept for the craft
+    for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
+    {
+        const bool on = cheats.IsOn(cheat);
+        if (on == cheats.IsApplied(cheat))
+            continue;
+        cheats.SetApplied(cheat, on);
+        ApplyRaceCheat(*playerTuber, cheat, on);
+        announce(cheat, on);
+    }
+}
 
 void CPlayGamePhase::QuitRace()
 {

@@ -47,7 +47,8 @@ struct CRaceHooks
     std::function<void()> leaveRace;           // replaces the phase with the next one
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
-    std::function<void()> updateCheatCodes;
+    // Shows a cheat's announcement in the first free message row; unset: a trace.
+    std::function<void(const OvString& text)> announceCheat;
     // The screen fader: covers the screen with the colour at `speed` alpha units per second and
     // runs the callback once when covered. Unset: the callback runs at once, unfaded.
     std::function<void(void (*callback)(), float speed, float red, float green, float blue, float alpha)> startFade;
@@ -74,6 +75,9 @@ public:
     void NextPreviewCamera();
     void SkipPreviewCameras();
     void LeaveRace();
+    // While paused: applies every race cheat switch that changed since it was last applied to
+    // the player's craft, announcing each when asked to.
+    void UpdateCheatCodes(bool withMessages);
     // Ends the race from the outside (Escape until the in-race menu exists): done, and the fade
     // to the next phase.
     void QuitRace();

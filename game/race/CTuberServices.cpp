@@ -3,6 +3,7 @@
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CTuber.h"
 
 namespace {
 
@@ -52,3 +53,25 @@ bool CTuberServices::IsFirstPersonCamera()
 }
 
 void CTuberServices::OnPlayerTeleported(CTuber&) { CPlayGamePhase::Get().camera.playerJustTeleported = 1; }
+
+void CTuberServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
+{
+    const uint8_t flag = on ? 1 : 0;
+    switch (ability)
+    {
+    case kAbilityInvisibility:
+        tuber.invisible = flag;
+        break;
+    case kAbilityInvulnerability:
+        tuber.invulnerable = flag;
+        break;
+    case kAbilityQuadDamage:
+        tuber.damageMultiplier = on ? 4.0f : 1.0f;
+        break;
+    case kAbilityVaskEngine:
+        tuber.vaskEngine = flag;
+        break;
+    default:
+        break;
+    }
+}

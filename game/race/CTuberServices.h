@@ -55,6 +55,11 @@ public:
     virtual void UpdateHealing(CTuber& tuber) {}
 
     // Pickups and abilities.
+    static constexpr int32_t kAbilityInvisibility = 0, kAbilityInvulnerability = 1, kAbilityQuadDamage = 2,
+                             kAbilityVaskEngine = 3;
+    // Switches one of the craft's timed abilities on or off outright (the race cheats); the
+    // stand-in sets the craft's flags.
+    virtual void SwitchAbility(CTuber& tuber, int32_t ability, bool on);
     virtual void EndAbilities(CTuber& tuber, bool keepPermanent) {}
     virtual void UpdateVisibility(CTuber& tuber) {}
     virtual void UpdateAbilities(CTuber& tuber) {}

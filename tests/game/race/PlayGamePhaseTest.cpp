@@ -212,13 +212,12 @@ TEST_F(PlayGamePhaseTest, PausedPhaseOnlyUpdatesTheCameraAndResumesItsState)
     phase.hooks.repulseCrafts = record("repulsion");
     phase.hooks.updateEffects = record("effects");
     phase.hooks.runRules = record("rules");
-    phase.hooks.updateCheatCodes = record("cheats");
     phase.hooks.updateHud = record("hud");
 
     phase.state = RaceState::kRacing;
     Frame(0.01f);
     EXPECT_EQ(calls, (std::vector<std::string>{"input", "rules", "lock", "explosions", "fire",
-                                               "checkpoints", "repulsion", "effects", "cheats", "hud"}));
+                                               "checkpoints", "repulsion", "effects", "hud"}));
     EXPECT_EQ(OvEngine::Get().physicsPaused, 0);
 
     calls.clear();
