@@ -319,4 +319,24 @@ TEST_F(PlayGamePhaseTest, CameraKeysChangeReverseAndPickChaseCameras)
     EXPECT_EQ(press(2), 1);
     OvConfig::Destroy();
 }
+TEST_F(PlayGamePhaseTest, FinalizationShowsTheFinishingCameraUnlessTheRaceWasQuit)
+{
+    const char* ini = "[Init]\nCount=2\n[Camera1]\nNoHitCheck=1\n[FinishingCamera]\nNoHitCheck=1\n";
+    OvConfig::LoadText("cameras", ini, static_cast<int32_t>(std::strlen(ini)));
+    LoadCameraDescriptions();
+    CTuber craft;
+    phase.playerTuber = &craft;
+    const CameraDescriptionTable& table = CameraDescriptions();
+    phase.state = RaceState::kRacing;
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.chase[0]);
+    phase.state = RaceState::kFinalisation;
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.finishing);
+    phase.QuitRace();
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.chase[0]);
+    phase.playerTuber = nullptr;
+    OvConfig::Destroy();
+}
 }  // namespace
