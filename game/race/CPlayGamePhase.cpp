@@ -11,6 +11,7 @@
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceSetup.h"
@@ -48,6 +49,14 @@ void IgnoreSleepOrWake(OvPhysicsOwner*) {}
 void FadeToNextPreviewCamera() { CPlayGamePhase::Get().NextPreviewCamera(); }
 void FadeToSkipPreviewCameras() { CPlayGamePhase::Get().SkipPreviewCameras(); }
 void FadeToLeaveRace() { CPlayGamePhase::Get().LeaveRace(); }
+
+// The depth of field the world is drawn with: focus distance, focus range, maximum blur.
+void SetDepthOfField(float* const values[3])
+{
+    gRenderDevice.dofFocalDistance = *values[0];
+    gRenderDevice.dofRange = *values[1];
+    gRenderDevice.dofMaxBlur = *values[2];
+}
 
 void SetPhysicsHandlers(bool installed)
 {
@@ -524,6 +533,10 @@ void CPlayGamePhase::RenderPreview()
     preview.up = u;
     preview.SetProjection(*fov * kPi / 180.0f, camera.nearPlane, camera.farPlane, 0.0f);
     preview.Update();
+    float* const focus[3] = {OvConfig::GetFloat("cameras.Preview.FocusDistance", 8.0f),
+                             OvConfig::GetFloat("cameras.Preview.FocusRange", 200.0f),
+                             OvConfig::GetFloat("cameras.Preview.MaxCoC", 4.0f)};
+    SetDepthOfField(focus);
     world->Render(preview);
 }
 
@@ -539,6 +552,10 @@ void CPlayGamePhase::Render()
             Call(hooks.drawLoadingScreen);
         return;
     }
+    float* const focus[3] = {OvConfig::GetFloat("cameras.DoF.RaceFocusDistance", 8.0f),
+                             OvConfig::GetFloat("cameras.DoF.RaceFocusRange", 200.0f),
+                             OvConfig::GetFloat("cameras.DoF.RaceMaxCoC", 4.0f)};
+    SetDepthOfField(focus);
     world->Render(camera);
     Call(hooks.drawHud);
 }
