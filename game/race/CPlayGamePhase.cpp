@@ -231,6 +231,8 @@ bool CPlayGamePhase::Update()
     {
         OvEngine::Get().physicsPaused = 1;
         UpdateCamera();
+        // Cheats are typed in the in-race menu, so only while paused: they are applied here.
+        UpdateCheatCodes(true);
         return true;
     }
     OvEngine::Get().physicsPaused = 0;

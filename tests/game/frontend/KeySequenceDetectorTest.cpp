@@ -211,6 +211,7 @@ protected:
         race.hooks = {};
         race.world = nullptr;
         race.hooks.announceCheat = [this](const OvString& text) { messages.emplace_back(text.Text()); };
+        OvTimer::Get().frameTimeF = 0.0f;
         StartRace();
     }
     void TearDown() override
@@ -235,7 +236,7 @@ protected:
             input.keyboardEvent[Code(letter)] = 1;
             KeySequenceDetector::RunRaceSequences(input);
             input.keyboardEvent[Code(letter)] = 0;
-            race.UpdateCheatCodes(true);
+            race.Update();  // the race under the menu, paused
         }
     }
 
@@ -262,6 +263,7 @@ TEST_F(RaceCheats, EffectCheatsSwitchTheCraftAndAreAnnounced)
     KeySequenceDetector::SetOn(SequenceUnlimitedAmmo, true);
     race.state = RaceState::kRacing;
     race.UpdateCheatCodes(true);
+    race.Update();
     EXPECT_EQ(craft->unlimitedAmmo, 0);
 }
 
@@ -291,7 +293,7 @@ TEST_F(RaceCheats, AnEffectLeftOnIsAppliedAgainToTheNextRacesCraft)
     ASSERT_EQ(craft->unlimitedAmmo, 0);
     messages.clear();
     TypeInPauseMenu("");
-    race.UpdateCheatCodes(true);  // the first pause of the race
+    race.Update();  // the first pause of the race
     EXPECT_EQ(craft->unlimitedAmmo, 1);
     EXPECT_EQ(messages, (std::vector<std::string>{"Cheat Mode Unlimited Ammo ON"}));
 }
