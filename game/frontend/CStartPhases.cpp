@@ -6,10 +6,11 @@
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
 #include "game/frontend/AIProfileCatalogue.h"
-#include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/MapCatalogue.h"
-#include "game/race/CInputMessage.h"
+#include "game/frontend/RaceWiring.h"
+#include "game/race/CGameCamera.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
@@ -62,6 +63,7 @@ void LoadCatalogues()
     // A catalogue filled before may hold loaded models: it stays as it is.
     if (gShipCatalogue.Count() == 0)
         gShipCatalogue.Load();
+    LoadCameraDescriptions();
     MapCatalogue& maps = MapCatalogue::Get();
     maps.Load();
     for (const OvString& name : maps.Names())
@@ -88,6 +90,7 @@ void CLoadMenuPhase::Start()
     profiles.Load();
     LoadCatalogues();
     InstallAIProfileFrontEnd();
+    InstallKeySequenceDetector();
     profiles.Select();
     StartRace();
 }
@@ -95,6 +98,7 @@ void CLoadMenuPhase::Start()
 void CLoadMenuPhase::HandleInput()
 {
     OvInput& input = OvInput::Get();
+    KeySequenceDetector::RunUnlockSequence(input);  // stands in for the main menu
     if (input.ConsumeKeyPress(kKeyEscape))
         CloseGameWindow();
     else if (input.ConsumeKeyPress(kKeyReturn))
@@ -147,7 +151,7 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     delete race.world;
     race.world = map;
     race.setup = &setup;
-    race.hooks.mapInput = [] { COptionsSettings::Get().keyBindings.MapToCommands(&CInputMessage::Global()); };
+    ConnectRaceToFrontEnd(race);
     race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
     return true;
 }

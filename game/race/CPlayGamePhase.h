@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/render/OvCamera.h"
+#include "game/race/CGameCamera.h"
 #include "game/race/CTuberServices.h"
 
 class CGameMap;
@@ -20,6 +20,13 @@ inline constexpr int32_t kCountdown = 3;
 inline constexpr int32_t kPaused = 6;
 }  // namespace RaceState
 
+// The keyboard codes the race reads for its camera keys (0: no key).
+struct CRaceCameraKeys
+{
+    int32_t changeCamera = 46;  // C
+    int32_t reverseCamera = 19; // R
+};
+
 // What the race phase calls of the subsystems around it (input mapping, rules, camera, HUD, AI,
 // effects, menus, the next phase). Each subsystem fills its own entry; an empty one is skipped.
 struct CRaceHooks
@@ -27,7 +34,6 @@ struct CRaceHooks
     std::function<void()> mapInput;            // key bindings into the control record
     std::function<void()> advanceSafetyLock;
     std::function<void()> drainExplosions;
-    std::function<void()> updateCamera;
     std::function<void()> fireWeapons;         // racing only
     // The three below replace the race's own step when filled (tests of the frame order).
     std::function<void()> evaluateCheckpoints; // racing only
@@ -43,7 +49,14 @@ struct CRaceHooks
     std::function<void()> leaveRace;           // replaces the phase with the next one
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
-    std::function<void()> updateCheatCodes;
+    // Shows a cheat's announcement in the first free message row; unset: a trace.
+    std::function<void(const OvString& text)> announceCheat;
+    // The screen fader: covers the screen with the colour at `speed` alpha units per second and
+    // runs the callback once when covered. Unset: the callback runs at once, unfaded.
+    std::function<void(void (*callback)(), float speed, float red, float green, float blue, float alpha)> startFade;
+    std::function<bool()> fadeActive;  // a fade is running; unset: never
+    // The keyboard codes of the change-camera and reverse-camera bindings; unset: C and R.
+    std::function<CRaceCameraKeys()> cameraKeys;
 };
 
 // A checkpoint on the lap, with the race time at which each slot's craft passed it last.
@@ -71,6 +84,9 @@ public:
     void NextPreviewCamera();
     void SkipPreviewCameras();
     void LeaveRace();
+    // While paused: applies every race cheat switch that changed since it was last applied to
+    // the player's craft, announcing each when asked to.
+    void UpdateCheatCodes(bool withMessages);
     // Ends the race from the outside (Escape until the in-race menu exists), as the menu's quit
     // does: the race ends without an end message, done, and the fade to the next phase.
     void QuitRace();
@@ -130,8 +146,9 @@ public:
     float previewFocus[3] = {8.0f, 200.0f, 4.0f};
     uint8_t previewShowing = 0;
 
-    // The race camera: a fixed view behind the player's craft until the chase camera exists.
-    OvCamera camera;
+    // The chase camera the race is drawn through, and the rear-view control it reads.
+    CGameCamera camera;
+    uint8_t rearView = 0;
     OvActor* lamp = nullptr;  // owned by the world
 
 private:
@@ -146,10 +163,12 @@ private:
     // Every craft finished: the end at once; the player or enough racers finished: after a wait.
     void UpdateRaceEnd();
     void StepCountdown(float dt);
-    void StartFade(void (CPlayGamePhase::*callback)());
+    void StartFade(void (*callback)());
+    bool IsFading() const;
     void ApplyTeleports();
     void UpdateRunning();
     void UpdateDone();
-    void PlaceStandInCamera();
+    void UpdateCamera();
+    void HandleCameraKeys();
     void RenderPreview();
 };
