@@ -167,8 +167,8 @@ TEST_F(WeaponFactoryTest, AMineStaysOnItsOwnersListUntilItGoes)
     EXPECT_EQ(craft->mines.Count(), 0);
 }
 
-// A bolt flying back through its own craft passes it; the tube wall beyond takes the hit.
-TEST_F(WeaponFactoryTest, AProjectileNeverHitsItsOwnCraft)
+// A bolt hits a rival ahead; one flying back through its own craft passes it and hits the tube wall.
+TEST_F(WeaponFactoryTest, ProjectilesHitRivalsAndTheLevelButNeverTheirOwnCraft)
 {
     OvPhysics::ResetGroupFlags();
     CombatDispatch::SetupCollisionGroups();
@@ -189,7 +189,28 @@ TEST_F(WeaponFactoryTest, AProjectileNeverHitsItsOwnCraft)
         if (first && second)
             CPlayGamePhase::Get().hooks.physicsContact(*first, *second, {}, {});
     });
+    // The handlers go whatever the outcome: they hold this test's locals.
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            OvPhysics::SetContactHandler(nullptr);
+            CPlayGamePhase::Get().hooks.physicsContact = nullptr;
+        }
+    } uninstall;
     craft->frontMuzzle = OvMatrixTranslation(0.0f, 0.0f, 6.0f);
+
+    // A rival ahead takes a bolt (fired at once: idle crafts drift off the axis).
+    CTuber* rival = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 30.0f});
+    FireWeapon(craft, WeaponId::kPlasmaBolt, 0);
+    for (int frame = 0; frame < 10 && QueuedExplosionCount() == 0; ++frame)
+        Frame();
+    ASSERT_EQ(QueuedExplosionCount(), 1);
+    EXPECT_EQ(QueuedExplosion(0).Target, rival);
+    EXPECT_EQ(QueuedExplosion(0).Attacker, craft);
+    EXPECT_FLOAT_EQ(QueuedExplosion(0).Amount, 20.0f);
+    ClearExplosionRequests();
+
     NewWeapons();
     FireWeapon(craft, WeaponId::kPlasmaBolt, 0);
     std::vector<CWeapon*> bolt = NewWeapons();
@@ -202,8 +223,6 @@ TEST_F(WeaponFactoryTest, AProjectileNeverHitsItsOwnCraft)
         if (!hitLevel && bolt[0]->GetWorldPosition().z < -8.0f)
             bolt[0]->Velocity = {-60.0f, 0.0f, 0.0f};
     }
-    OvPhysics::SetContactHandler(nullptr);
-    race.hooks.physicsContact = nullptr;
     EXPECT_FALSE(hitOwner);
     EXPECT_TRUE(hitLevel);
     // The hit became a request without a target, credited to the shooter.
