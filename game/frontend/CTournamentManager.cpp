@@ -69,6 +69,13 @@ int32_t TournamentMapEntry::ResolveLaps(int32_t givenLaps, const OvString& key, 
     }
 }
 
+void TournamentMapEntry::ApplyLapTimes(float targets[kLapTimeCount]) const
+{
+    for (int32_t i = 0; i < kLapTimeCount; ++i)
+        if (lapTimes[i] >= 0.0f)
+            targets[i] = lapTimes[i];
+}
+
 void TournamentMapEntry::Load(const OvString& key, const TournamentRecord& record, int32_t raceNumber,
                               MapCatalogue& catalogue)
 {

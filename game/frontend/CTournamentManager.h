@@ -28,6 +28,10 @@ struct TournamentMapEntry
     // The lap count of this entry's race type for a given count: last-one races take one lap per
     // opponent, the others the given count unless it is 0.
     int32_t ResolveLaps(int32_t givenLaps, const OvString& key, const TournamentRecord& record) const;
+    // What a tournament time trial runs on: `targets` holds the map's first-lap times for race
+    // difficulties 1..3 and its two reductions; each is replaced by this entry's value where
+    // that is not negative.
+    void ApplyLapTimes(float targets[kLapTimeCount]) const;
 
     int32_t number = 0;  // 1 marks the tournament's first race
     int32_t raceType = RaceTypeStandard;

@@ -130,6 +130,10 @@ TEST_F(CampaignTest, LinesWithHolesLoadThroughTheirFallbacks)
         EXPECT_EQ(entry.laps, races[k].laps);
         EXPECT_EQ(std::vector<float>(entry.lapTimes, entry.lapTimes + 5), races[k].lapTimes);
     }
+    // A time trial keeps the map's values where its own are not given.
+    float targets[5] = {60.0f, 59.0f, 58.0f, 0.5f, 0.4f};
+    record.maps.At(0).ApplyLapTimes(targets);
+    EXPECT_EQ(std::vector<float>(targets, targets + 5), (std::vector<float>{12.0f, 59.0f, 30.0f, 0.5f, 0.4f}));
 
     for (const char* trace : {
                  "CAMPAIGN: Rookie Cup, AI 1: Invalid team number!\n",
