@@ -187,7 +187,7 @@ TEST_F(CampaignTest, TournamentsThatCannotBePlayedAreLeftOut)
 TEST_F(CampaignTest, WithoutAnyAIProfileAnOpponentLineIsDropped)
 {
     AIProfileCatalogue empty;
-    LoadIniText("Campaign", "[List]\nCount=1\n[Tournament1]\nAICount=2\nAI1=Ace,2\nAI2=Ghost,3\nMapCount=1\nMap1=Canyon,3,0\n");
+    LoadIniText("Campaign", "[List]\nCount=1\n[Tournament1]\nUnlockID=0\nAICount=2\nAI1=Ace,2\nAI2=Ghost,3\nMapCount=1\nMap1=Canyon,3,0\n");
     OvDebugTraceCapture capture;
     manager.LoadCampaign(maps, empty);
     ASSERT_EQ(manager.tournaments.Count(), 1);
