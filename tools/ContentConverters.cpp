@@ -8,6 +8,7 @@ void RegisterAnimodelConverter(ContentBuilder& builder);
 void RegisterMeshMaterialConverters(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
 void RegisterPictureConverter(ContentBuilder& builder);
+void RegisterPosterConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -21,4 +22,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterMeshMaterialConverters(builder);
     RegisterMapConverter(builder);
     RegisterPictureConverter(builder);
+    RegisterPosterConverter(builder);
 }

@@ -1,7 +1,7 @@
 #include "tools/PictureSources.h"
 
 #include "tools/ContentBuilder.h"
-#include "tools/TextureContainer.h"
+#include "tools/TexturePacking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +127,7 @@ bool ConvertPicture(const ContentSource& file, std::vector<uint8_t>& bytes, std:
     PictureSource source;
     if (!ParsePictureSource(text, source, error))
         return false;
-    if (!BuildArgbTextureContainer(DrawPicture(source), kPictureSide, kPictureSide, bytes))
-        return error = "cannot be stored as a texture", false;
-    return true;
+    return PackArgbTexture(DrawPicture(source), kPictureSide, kPictureSide, bytes, error);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "tools/ContentBuilder.h"
-#include "tools/TextureContainer.h"
+#include "tools/TexturePacking.h"
 
 #include <algorithm>
 
@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -39,21 +40,20 @@ bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::s
         level[i + 3] = rgba[i + 3];
     }
     stbi_image_free(rgba);
-    if (!BuildArgbTextureContainer(std::move(level), width, height, bytes))
-        return error = "cannot be stored as a texture", false;
-    return true;
+    return PackArgbTexture(std::move(level), width, height, bytes, error);
 }
 
 }  // namespace
 
-bool BuildArgbTextureContainer(std::vector<uint8_t> level0, int32_t width, int32_t height, std::vector<uint8_t>& bytes)
+bool PackArgbTexture(std::vector<uint8_t> level, int32_t width, int32_t height, std::vector<uint8_t>& bytes,
+                     std::string& error)
 {
     OvDdsImage image;
     image.format = platform::gpu::Format::A8R8G8B8;
     image.width = width;
     image.height = height;
     image.levels = platform::gpu::FullMipCount(width, height);
-    image.levelData.push_back(std::move(level0));
+    image.levelData.push_back(std::move(level));
     for (int32_t n = 1; n < image.levels; ++n)
     {
         const int32_t w = image.LevelWidth(n - 1), h = image.LevelHeight(n - 1);
@@ -61,7 +61,9 @@ bool BuildArgbTextureContainer(std::vector<uint8_t> level0, int32_t width, int32
             OvResample32(image.levelData.back().data(), w, h, image.LevelWidth(n), image.LevelHeight(n)));
     }
     const uint32_t fileTime[2] = {0, 0};
-    return OvBuildTextureContainer(image, 0, fileTime, false, bytes);
+    if (!OvBuildTextureContainer(image, 0, fileTime, false, bytes))
+        return error = "cannot be stored as a texture", false;
+    return true;
 }
 
 void RegisterTextureConverter(ContentBuilder& builder) { builder.Register({"png", ResourceType::Texture, ConvertPng}); }
