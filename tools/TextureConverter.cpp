@@ -1,3 +1,5 @@
+#include "tools/TextureConverter.h"
+
 #include "tools/ContentBuilder.h"
 
 #include <algorithm>
@@ -16,8 +18,7 @@
 namespace
 {
 
-// A PNG becomes a version-4 texture container holding an A8R8G8B8 DDS with its full mip chain,
-// scalable by the detail level.
+// A PNG becomes a texture resource like any drawn image.
 bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::ifstream in(source.path, std::ios::binary);
@@ -28,22 +29,39 @@ bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::s
     stbi_uc* rgba = stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &channels, 4);
     if (!rgba)
         return error = std::string("not a PNG the builder reads: ") + stbi_failure_reason(), false;
+    std::vector<uint32_t> argb(size_t(width) * size_t(height));
+    for (size_t i = 0; i < argb.size(); ++i)
+    {
+        const stbi_uc* texel = rgba + i * 4;
+        argb[i] = uint32_t(texel[3]) << 24 | uint32_t(texel[0]) << 16 | uint32_t(texel[1]) << 8 | texel[2];
+    }
+    stbi_image_free(rgba);
+    if (!BuildTextureResource(width, height, argb, bytes))
+        return error = "cannot be stored as a texture", false;
+    return true;
+}
+
+}  // namespace
+
+bool BuildTextureResource(int32_t width, int32_t height, const std::vector<uint32_t>& argb, std::vector<uint8_t>& bytes)
+{
+    if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height))
+        return false;
     OvDdsImage image;
     image.format = platform::gpu::Format::A8R8G8B8;
     image.width = width;
     image.height = height;
     image.levels = platform::gpu::FullMipCount(width, height);
-    std::vector<uint8_t> level(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < level.size(); i += 4)
+    // Bytes B, G, R, A: a u32 ARGB in little-endian memory.
+    std::vector<uint8_t> level(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i)
     {
-        // Bytes B, G, R, A: a u32 ARGB in memory.
-        level[i] = rgba[i + 2];
-        level[i + 1] = rgba[i + 1];
-        level[i + 2] = rgba[i];
-        level[i + 3] = rgba[i + 3];
+        level[i * 4] = uint8_t(argb[i]);
+        level[i * 4 + 1] = uint8_t(argb[i] >> 8);
+        level[i * 4 + 2] = uint8_t(argb[i] >> 16);
+        level[i * 4 + 3] = uint8_t(argb[i] >> 24);
     }
-    stbi_image_free(rgba);
-    image.levelData.push_back(level);
+    image.levelData.push_back(std::move(level));
     for (int32_t n = 1; n < image.levels; ++n)
     {
         const int32_t w = image.LevelWidth(n - 1), h = image.LevelHeight(n - 1);
@@ -51,11 +69,7 @@ bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::s
             OvResample32(image.levelData.back().data(), w, h, image.LevelWidth(n), image.LevelHeight(n)));
     }
     const uint32_t fileTime[2] = {0, 0};
-    if (!OvBuildTextureContainer(image, 0, fileTime, false, bytes))
-        return error = "cannot be stored as a texture", false;
-    return true;
+    return OvBuildTextureContainer(image, 0, fileTime, false, bytes);
 }
-
-}  // namespace
 
 void RegisterTextureConverter(ContentBuilder& builder) { builder.Register({"png", ResourceType::Texture, ConvertPng}); }

@@ -48,6 +48,11 @@ public:
     // Parses ini text as if it were the file `fileName` (the first part of its keys).
     static void LoadText(const OvString& fileName, const char* bytes, int32_t count);
 
+    // For tests: while `missing` is set, every key beginning with `prefix` that a getter reads and
+    // no ini file provides is appended to it once (the content tests check that every widget a
+    // screen builds has its key). Null stops recording. The game never sets it.
+    static void RecordMissingKeys(const OvString& prefix, OvStringList* missing);
+
     // Deletes the store (at exit; tests use it to start again from an empty store).
     static void Destroy();
 
