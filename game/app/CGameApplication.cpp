@@ -23,6 +23,7 @@
 #include "game/app/CRenderDeviceComponent.h"
 #include "game/app/GameIcon.h"
 #include "game/frontend/COptionsSettings.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
@@ -264,8 +265,17 @@ void ParseCommandLine(const OvString& commandLine)
     }
 }
 
+// The menus reach the game context through these: the front end lies below the shell.
+void InstallMenuHooks()
+{
+    CMenuHooks& hooks = GetMenuHooks();
+    hooks.playMovies = [] { return CGameContext::Get().playMovies != 0; };
+    hooks.playMusic = [](int32_t choice) { CGameContext::Get().PlayMusic(choice); };
+}
+
 void SelectInitialPhase(int pass)
 {
+    InstallMenuHooks();
     if (pass == 1)
         OvPhaseManager::Get().Request(&CIntroPhase::Get(), PhaseRequestPush);
     else

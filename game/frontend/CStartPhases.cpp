@@ -6,6 +6,8 @@
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CMainMenuPhase.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/MapCatalogue.h"
@@ -81,15 +83,34 @@ CLoadMenuPhase& CLoadMenuPhase::Get()
 
 void CLoadMenuPhase::Start()
 {
-    if (!startRaceOnStart)
+    if (!loaded)
+    {
+        loaded = true;
+        ProfileList& profiles = ProfileList::Get();
+        profiles.Load();
+        LoadCatalogues();
+        InstallAIProfileFrontEnd();
+        profiles.Select();
+    }
+    if (startRaceOnStart)
+    {
+        startRaceOnStart = false;
+        StartRace();
         return;
-    startRaceOnStart = false;
-    ProfileList& profiles = ProfileList::Get();
-    profiles.Load();
-    LoadCatalogues();
-    InstallAIProfileFrontEnd();
-    profiles.Select();
-    StartRace();
+    }
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(&CMenuPhase::Get(), PhaseRequestSwitch);
+    phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+}
+
+bool CLoadMenuPhase::RequestStandInRaceFromMenu()
+{
+    if (!PrepareRace("TestTube"))
+        return false;
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(nullptr, PhaseRequestPop);
+    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+    return true;
 }
 
 void CLoadMenuPhase::HandleInput()

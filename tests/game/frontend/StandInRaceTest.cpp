@@ -7,7 +7,10 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvFont.h"
+#include "Engine/ui/OvUIMain.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CRaceFader.h"
 #include "game/race/CPlayGamePhase.h"
@@ -65,12 +68,16 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
     OvTimer::Get().frameTimeF = 0.0f;
     EXPECT_EQ(OvPhaseManager::Get().PendingRequests(), 1);
     OvPhaseManager::Get().ProcessRequests();
-    EXPECT_EQ(OvPhaseManager::Get().Top(), &CLoadMenuPhase::Get());
+    // Back through the start screen, which opens the menus.
+    EXPECT_EQ(OvPhaseManager::Get().Top(), &CMainMenuPhase::Get());
+    EXPECT_EQ(OvPhaseManager::Get().Depth(), 2);
     race.End();
     EXPECT_EQ(race.world, nullptr);
     race.hooks = {};
     CRaceFader::Get().Reset();
     OvPhaseManager::Get().EndAll();
+    OvUIMain::Get().Shutdown();  // the menu widgets, built outside any tree here
+    DeleteAllFonts();            // fetched by their texts
     gRaceSetup.Reset();
 }
 }  // namespace
