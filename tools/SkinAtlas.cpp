@@ -462,7 +462,7 @@ void DrawNinePart(Canvas& canvas, const SkinElement& element, Colour base)
     const float corner = float(element.width);
     DrawPanel(canvas, block,
               element.look == "window"
-                  ? Panel(corner * 0.7f, 2.0f, WithAlpha(Scaled(base, 1.15f), 0.9f), WithAlpha(Scaled(base, 0.75f), 0.92f))
+                  ? Panel(corner * 0.7f, 2.0f, WithAlpha(Scaled(base, 1.15f), 0.96f), WithAlpha(Scaled(base, 0.75f), 0.97f))
                   : Panel(corner * 0.5f, 1.0f, WithAlpha(Scaled(base, 0.6f), 0.92f), WithAlpha(Scaled(base, 0.5f), 0.92f),
                           0.0f));
 }

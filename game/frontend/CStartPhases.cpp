@@ -5,6 +5,7 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
+#include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
@@ -110,6 +111,7 @@ bool CLoadMenuPhase::RequestStandInRaceFromMenu()
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.Request(nullptr, PhaseRequestPop);
     phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+    OvUIMain::Get().arrowVisible = 0;  // the main menu showed it; the race steers with the mouse
     return true;
 }
 

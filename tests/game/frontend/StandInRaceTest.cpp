@@ -109,6 +109,7 @@ TEST(StandInRaceTest, InstantRaceFromTheMainMenuReplacesTheMenusWithTheRace)
     ASSERT_NE(race.world, nullptr);
     EXPECT_EQ(ui.FindComponent("MenuBackgroundPicture"), nullptr);
     EXPECT_EQ(ui.FindComponent("MenuVersion"), nullptr);
+    EXPECT_FALSE(ui.arrowVisible);
 
     phases.EndAll();
     EXPECT_EQ(race.world, nullptr);
