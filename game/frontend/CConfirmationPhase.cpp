@@ -18,6 +18,7 @@ void OnNo(int32_t, OvUIComponent*) { CConfirmationPhase::Answer(false); }
 }  // namespace
 
 CConfirmationPhase::ResultCallback CConfirmationPhase::resultCallback = nullptr;
+bool CConfirmationPhase::answered = false;
 
 CConfirmationPhase& CConfirmationPhase::Get()
 {
@@ -27,6 +28,7 @@ CConfirmationPhase& CConfirmationPhase::Get()
 
 void CConfirmationPhase::Start()
 {
+    answered = false;
     OvUIMain& ui = OvUIMain::Get();
     OvLocalization& texts = OvLocalization::Instance();
     OvUIWindow* window = ui.CreateWindowFromConfig(kWindowName, OvString(), OvString("Root"));
@@ -52,6 +54,9 @@ void CConfirmationPhase::HandleInput()
 
 void CConfirmationPhase::Answer(bool yes)
 {
+    if (answered)
+        return;
+    answered = true;
     PlayMenuSound(yes ? 0 : 1);
     OvPhaseManager::Get().Request(nullptr, PhaseRequestPop);
     // Cleared before the call: a callback may store the next one and push the dialog again.

@@ -20,6 +20,10 @@ public:
     // Stored by the requesting screen just before the push; null when no one waits.
     static ResultCallback resultCallback;
 
-    // What the Yes button, the No button and Escape do.
+    // What the Yes button, the No button and Escape do. Only the first answer of an opening
+    // counts: two clicks handled before the pop applies would otherwise pop the screen below too.
     static void Answer(bool yes);
+
+private:
+    static bool answered;
 };

@@ -22,9 +22,15 @@ const OvString kSinglePlayerWindow("SinglePlayer_Window");
 
 CMainMenuPhase::Pages& Pages() { return CMainMenuPhase::Get().pages; }
 
+// A second click handled before the first one's request applies (two clicks in one frame) would
+// switch or push twice: the menu waits until the requests are applied.
+bool RequestPending() { return OvPhaseManager::Get().PendingRequests() > 0; }
+
 // Replaces the main menu with the page, or refuses when the page is not there yet.
 void SwitchTo(OvAbstractPhase* page)
 {
+    if (RequestPending())
+        return;
     if (!page)
     {
         PlayMenuSound(kDenied);
@@ -60,6 +66,8 @@ void OnProfiles(int32_t, OvUIComponent*) { SwitchTo(Pages().profiles); }
 void OnEncyclopedia(int32_t, OvUIComponent*) { SwitchTo(Pages().encyclopedia); }
 void OnExit(int32_t, OvUIComponent*)
 {
+    if (RequestPending())
+        return;
     PlayMenuSound(kClick2);
     AskToExit();
 }
@@ -72,6 +80,8 @@ void OnInstantRace(int32_t, OvUIComponent*)
         SwitchTo(Pages().instantRace);
         return;
     }
+    if (RequestPending())
+        return;
     if (!CLoadMenuPhase::RequestStandInRaceFromMenu())
     {
         PlayMenuSound(kDenied);
@@ -164,7 +174,7 @@ void CMainMenuPhase::HandleInput()
 {
     if (GetMenuHooks().runUnlockSequence)
         GetMenuHooks().runUnlockSequence();
-    if (OvInput::Get().ConsumeKeyPress(kKeyEscape))
+    if (OvInput::Get().ConsumeKeyPress(kKeyEscape) && !RequestPending())
     {
         PlayMenuSound(kClick2);
         AskToExit();

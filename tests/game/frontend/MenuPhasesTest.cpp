@@ -332,6 +332,43 @@ TEST_F(MenuPhases, YesOnTheExitQuestionPopsTheMenuInTheSameTick)
     EXPECT_EQ(sounds, std::vector<std::string>{"Sounds.Menu.Click1"});
 }
 
+TEST_F(MenuPhases, TwoClicksBeforeThePopAnswerOnce)
+{
+    OpenMainMenu();
+    int answers = 0;
+    static int* counter = nullptr;
+    counter = &answers;
+    CConfirmationPhase::resultCallback = [](bool) { ++*counter; };
+    phases.Request(&CConfirmationPhase::Get(), PhaseRequestPush);
+    Frames(5);
+    OvUIComponent* no = ui.FindComponent("Confirmation_No_Button");
+    ASSERT_NE(no, nullptr);
+    const int32_t x = no->GetScreenX() + 8, y = no->GetScreenY() + 8;
+    Click(x, y);
+    Click(x, y);  // both handled in one pass of the events
+    Frame();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(phases.Top(), &CMainMenuPhase::Get());  // one pop: the main menu stays
+    EXPECT_EQ(phases.Depth(), 2);
+}
+
+TEST_F(MenuPhases, TwoClicksInOneFrameOnTheMenuRequestOnce)
+{
+    OpenMainMenu();
+    for (const char* name : {"MainMenu_Exit_Button", "MainMenu_Options_Button"})
+    {
+        OvUIComponent* button = ui.FindComponent(name);
+        ASSERT_NE(button, nullptr);
+        Click(button->GetScreenX() + 8, button->GetScreenY() + 8);
+        Click(button->GetScreenX() + 8, button->GetScreenY() + 8);
+        ui.ProcessEvents();
+        EXPECT_EQ(phases.PendingRequests(), 1) << name;
+        phases.ProcessRequests();
+        phases.EndAll();
+        OpenMainMenu();
+    }
+}
+
 void SwitchAfterTheDialog(bool) { OvPhaseManager::Get().Request(&afterDialogPage, PhaseRequestSwitch); }
 
 TEST_F(MenuPhases, ACallbackRequestSeesTheDialogsPopFirstAndADialogWithoutOneJustCloses)
