@@ -186,6 +186,12 @@ std::vector<std::string> CheckUiIniText(std::string_view fileName, std::string_v
         const std::string_view value = content.substr(equals + 1);
         if (section == "Components" && key.find('.') != std::string_view::npos)
             report("widget name \"" + std::string(key) + "\" holds a '.', which splits its configuration key");
+        // A list's rows are found by the fields of their "$" names, so its own name holds none.
+        constexpr std::string_view kListSuffix = "$ColumnWidths";
+        if (section == "Components" && EndsWith(key, kListSuffix) &&
+            key.substr(0, key.size() - kListSuffix.size()).find('$') != std::string_view::npos)
+            report("list name \"" + std::string(key.substr(0, key.size() - kListSuffix.size())) +
+                   "\" holds a '$', which its rows' names are split at");
         const std::vector<std::string_view> fields = Fields(value);
         const bool colourKey = EndsWith(key, "$Color") || key == "TextColorNormal" || key == "CaptionColor" ||
                                key == "DefaultColor" || key == "SelectedColor";

@@ -60,6 +60,9 @@ const CheckCase kUiCheckCases[] = {
     {"shadow colour not hex", "[Components]\nX$Shadow=2,2,#GG000000\n", "2: colour \"#GG000000\""},
     {"hex field of a list", "[Components]\n\nList=0,1,2,3,4,#12\n", "3: colour \"#12\""},
     {"dotted key outside the components", "[Fonts]\nFace.Bold=1\n", nullptr},
+    {"list inside a window", "[Components]\nWnd$List=0,1,2,3,4\nWnd$List$ColumnWidths=100\n",
+     "3: list name \"Wnd$List\""},
+    {"plain list name", "[Components]\nProfiles_List$ColumnWidths=100,50\n", nullptr},
 };
 
 TEST(IniCheckTest, UiFileRefusesDottedWidgetNamesAndMalformedColours)
