@@ -1,4 +1,5 @@
 #include "tools/MapWriter.h"
+#include "tools/SourceLines.h"
 
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/world/OvMapLoading.h"
@@ -27,27 +28,6 @@ bool ReadFloats(std::istringstream& in, float* values, int count)
     for (int i = 0; i < count; ++i)
         if (!(in >> values[i]))
             return false;
-    return true;
-}
-
-// Calls `read` with the key and the rest of each "<key> <values>" line ('#' starts a comment);
-// false with `error` naming the first line it refuses.
-template <typename Reader>
-bool ReadKeyLines(const std::string& text, std::string& error, Reader read)
-{
-    std::istringstream lines(text);
-    std::string line;
-    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
-    {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream in(line);
-        std::string key;
-        if (!(in >> key))
-            continue;
-        if (!read(key, in))
-            return error = "line " + std::to_string(lineNumber) + ": cannot read \"" + key + "\"", false;
-    }
     return true;
 }
 
@@ -121,7 +101,8 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         s.checkpoints.push_back(k);
         return true;
     }
-    return false;
+    bool known = false;
+    return ParseTrackExtra(key, in, s.extras, known);
 }
 
 // The four control points around segment `segment` of the closed line.
@@ -173,6 +154,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         track.modelName = s.trackModel.c_str();
         track.name = "Track";
         track.physicModel.physicsType = OvPhysicModel::kStaticMesh;
+        BakeTrackLightMap(s, track.lightMap);
         out.WriteInt32(ActorKind::kPlain);
         track.Serialize(out);
     }
@@ -193,6 +175,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         out.WriteInt32(ActorKind::kStartLocation);
         location.Serialize(out);
     }
+    WriteTrackExtras(s, out);
 }
 
 }  // namespace
@@ -403,6 +386,7 @@ bool ConvertTrackMesh(const fs::path& sourcePath, std::vector<uint8_t>& bytes, s
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvTexture.h"
 #include "tools/ContentBuilder.h"
+#include "tools/TrackTextures.h"
 
 bool ParseWallPattern(const std::string& text, WallPattern& pattern, std::string& error)
 {
@@ -467,6 +451,9 @@ bool ConvertWallPattern(const ContentSource& source, std::vector<uint8_t>& bytes
     for (int32_t n = 1; n < image.levels; ++n)
         image.levelData.push_back(OvResample32(image.levelData.back().data(), image.LevelWidth(n - 1),
                                                image.LevelHeight(n - 1), image.LevelWidth(n), image.LevelHeight(n)));
+    // The walls are opaque: DXT1 holds them in an eighth of the space.
+    if (!CompressImageDxt1(image))
+        return error = "cannot be compressed", false;
     const uint32_t fileTime[2] = {0, 0};
     if (!OvBuildTextureContainer(image, 0, fileTime, false, bytes))
         return error = "cannot be stored as a texture", false;

@@ -19,6 +19,7 @@
 //   checkpoint k                path node k (from 1) is a checkpoint
 //   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
 //   material <name>             the tube wall's material (none: the default material)
+//   lights, portals, light map  tools/TrackLights.h lists their keys
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -27,6 +28,7 @@
 
 #include "Engine/foundation/OvMath.h"
 #include "Engine/render/OvMeshData.h"
+#include "tools/TrackLights.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +58,7 @@ struct MapSource
     int32_t rings = 0;  // 0: four per path node
     std::string material;
     std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
+    TrackExtras extras;      // lights, portals and the light map
 };
 
 // False with `error` naming the line when the text is not a track source.
