@@ -79,6 +79,10 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         if (!ReadFloats(in, v, 3))
             return false;
         s.points.push_back({v[0], v[1], v[2]});
+        float radius = 0.0f;
+        if (in >> radius && radius <= 0.0f)
+            return false;
+        s.shape.pointRadii.push_back(radius);
         return true;
     }
     if (key == "radius")
@@ -102,7 +106,10 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         return true;
     }
     bool known = false;
-    return ParseTrackExtra(key, in, s.extras, known);
+    const bool read = ParseTrackExtra(key, in, s.extras, known);
+    if (known)
+        return read;
+    return ParseTrackShape(key, in, s.shape, known);
 }
 
 // The four control points around segment `segment` of the closed line.
@@ -122,7 +129,7 @@ OvMatrix StartFrame(const MapSource& s, int32_t index)
     const float side = (index - 1) % 2 == 0 ? -1.0f : 1.0f;
     const float t = kStartRowsAhead[row] / static_cast<float>(s.nodeCount);
     OvMatrix frame = CentreLineFrame(s, t);
-    frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * s.radius));
+    frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * TubeRadiusAt(s, t)));
     return frame;
 }
 
@@ -158,12 +165,15 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         out.WriteInt32(ActorKind::kPlain);
         track.Serialize(out);
     }
-    for (int32_t k = 0; k < s.nodeCount; ++k)
+    for (const PlannedNode& planned : PlanPathNodes(s))
     {
         OvPathNode node;
-        node.pathId = k + 1;
-        node.nodeFlag4 = std::find(s.checkpoints.begin(), s.checkpoints.end(), k + 1) != s.checkpoints.end() ? 1 : 0;
-        node.SetLocalMatrix(CentreLineFrame(s, static_cast<float>(k) / static_cast<float>(s.nodeCount)));
+        node.pathId = planned.pathId;
+        node.nodeFlag4 = planned.checkpoint ? 1 : 0;
+        node.linkKind = planned.linkKind;
+        node.branchIdA = planned.branchIdA;
+        node.branchIdB = planned.branchIdB;
+        node.SetLocalMatrix(planned.frame);
         out.WriteInt32(ActorKind::kPathNode);
         node.Serialize(out);
     }
@@ -176,6 +186,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         location.Serialize(out);
     }
     WriteTrackExtras(s, out);
+    WriteTrackPickups(s, out);
 }
 
 }  // namespace
@@ -192,7 +203,7 @@ bool ParseMapSource(const std::string& text, MapSource& source, std::string& err
     const OvVector3 first = CentreLinePoint(source, 0.0f);
     if (OvLength(first) < 0.01f)
         return error = "the first path node may not lie at the origin, where loading drops it", false;
-    return true;
+    return CheckTrackShape(source.shape, error);
 }
 
 OvVector3 CentreLinePoint(const MapSource& s, float t)
@@ -327,7 +338,7 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
         {
             const float angle = 2.0f * 3.14159265f * static_cast<float>(j) / static_cast<float>(sides);
             const OvVector3 outward = frame.Row(0) * std::cos(angle) + frame.Row(1) * std::sin(angle);
-            const OvVector3 p = frame.Translation() + outward * s.radius;
+            const OvVector3 p = frame.Translation() + outward * TubeRadiusAt(s, t);
             OvMeshVertex v{};
             v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
             v.normal[0] = -outward.x, v.normal[1] = -outward.y, v.normal[2] = -outward.z;
@@ -339,7 +350,7 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
         }
     }
     for (int32_t i = 0; i < rings; ++i)
-        for (int32_t j = 0; j < sides; ++j)
+        for (int32_t j = 0; j < sides && !InJumpGap(s, (static_cast<float>(i) + 0.5f) / static_cast<float>(rings)); ++j)
         {
             // Clockwise seen from inside the tube.
             const auto corner = [&](int32_t ring, int32_t column) { return static_cast<uint16_t>(ring * columns + column); };
@@ -349,6 +360,8 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
             mesh.faceAttributes.push_back(0);
             mesh.faceAttributes.push_back(0);
         }
+    if (!AddForkWalls(s, rings, mesh))
+        return error = "the fork's walls need more vertices or faces than one mesh holds; lower \"rings\"", false;
     if (!ComputeMeshTangents(mesh.vertices, mesh.indices) || !BuildAttributeTable(mesh))
         return error = "the tube's faces do not make a mesh", false;
     for (int32_t preset = 0; preset < kMeshPresetCount; ++preset)

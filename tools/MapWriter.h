@@ -12,14 +12,16 @@
 //   lights 0|1                  the all-lights switch
 //   distances near far          the two render distances
 //   sky <model> <type>          the sky model and render type (0 mesh, 1 cube texture)
-//   point x y z                 a control point of the closed centre line, in driving order
-//   radius r                    the tube's radius
+//   point x y z [r]             a control point of the closed centre line, in driving order, and
+//                               the tube's radius there
+//   radius r                    the tube's radius where a point gives none
 //   nodes n                     path nodes spread evenly along the centre line
 //   starts n                    start locations just past the first path node, indices 1 to n
 //   checkpoint k                path node k (from 1) is a checkpoint
 //   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
 //   material <name>             the tube wall's material (none: the default material)
 //   lights, portals, light map  tools/TrackLights.h lists their keys
+//   forks, jumps, pickups       tools/TrackShape.h lists theirs
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -29,6 +31,7 @@
 #include "Engine/foundation/OvMath.h"
 #include "Engine/render/OvMeshData.h"
 #include "tools/TrackLights.h"
+#include "tools/TrackShape.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +62,7 @@ struct MapSource
     std::string material;
     std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
     TrackExtras extras;      // lights, portals and the light map
+    TrackShape shape;        // radii, forks, jumps and pickups
 };
 
 // False with `error` naming the line when the text is not a track source.

@@ -83,7 +83,7 @@ void WritePortal(const MapSource& source, const TrackPortal& track, OvFileStream
     portal.fromMap = 1;
     portal.name = "TrackPortal";
     portal.SetLocalMatrix(CentreLineFrame(source, track.t));
-    portal.width = portal.height = 2.2f * source.radius;
+    portal.width = portal.height = 2.2f * TubeRadiusAt(source, track.t);
     portal.enabled = 1;
     portal.bounded = 1;
     portal.frontExtent = portal.backExtent = track.extent;
@@ -146,7 +146,7 @@ bool ParseTrackExtra(const std::string& key, std::istringstream& in, TrackExtras
 OvMatrix TrackLightFrame(const MapSource& source, float t)
 {
     OvMatrix frame = CentreLineFrame(source, t);
-    frame.SetTranslation(frame.Translation() + frame.Row(1) * (source.radius * (1.0f - kRoofInset)));
+    frame.SetTranslation(frame.Translation() + frame.Row(1) * (TubeRadiusAt(source, t) * (1.0f - kRoofInset)));
     return frame;
 }
 
@@ -166,11 +166,12 @@ std::vector<uint8_t> BakeTubeLightMap(const MapSource& source, int32_t around, i
     {
         const float t = (float(j) + 0.5f) / float(along);
         const OvMatrix frame = CentreLineFrame(source, t);
+        const float radius = TubeRadiusAt(source, t);
         for (int32_t i = 0; i < around; ++i)
         {
             const float angle = 2.0f * kPi * (float(i) + 0.5f) / float(around);
             const OvVector3 outward = frame.Row(0) * std::cos(angle) + frame.Row(1) * std::sin(angle);
-            const OvVector3 wall = frame.Translation() + outward * source.radius;
+            const OvVector3 wall = frame.Translation() + outward * radius;
             float sum[3] = {0.0f, 0.0f, 0.0f};
             for (const Lamp& lamp : lamps)
             {
