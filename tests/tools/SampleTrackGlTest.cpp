@@ -1,7 +1,7 @@
 // The sample tracks drawn by the world renderer on the real OpenGL device (llvmpipe) from their
 // first start location: the lit tube fills the view. The frames are kept as
-// "sample-track-<map>-start.ppm" and "-middle.ppm" (half a lap on) in the test binaries' folder
-// to look at.
+// "sample-track-<map>-start.ppm", "-middle.ppm" (half a lap on), "-fork.ppm" and "-jump.ppm" in
+// the test binaries' folder to look at.
 
 #include "Engine/render/OvWorldRenderer.h"
 #include "Engine/world/OvLight.h"
@@ -68,6 +68,18 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
     ASSERT_NE(half, nullptr);
     view.PlaceCamera(half->GetWorldMatrix());
     WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
+
+    // And the views down the first lane of its first fork, from its third node, and into its
+    // first jump, from the node before it.
+    for (const auto& [kind, suffix] : {std::pair{PathLinkKind::kFork, "-fork.ppm"}, std::pair{PathLinkKind::kJumpStart, "-jump.ppm"}})
+        for (const auto& entry : nodes)
+            if (const auto* node = static_cast<OvPathNode*>(entry.value); node->linkKind == kind && node->previous)
+            {
+                const OvPathNode* from = kind == PathLinkKind::kFork ? node->next->next->next : node->previous;
+                view.PlaceCamera(from->GetWorldMatrix());
+                WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + suffix), view.Frame(true), kWidth, kHeight);
+                break;
+            }
 }
 
 namespace {
