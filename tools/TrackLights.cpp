@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRoofInset = 0.2f;       // of the radius, below the roof
-constexpr float kBakedBrightness = 1.1f;  // the baked light before it is clamped to 1
+constexpr float kBakedBrightness = 1.8f;  // the baked light before it is clamped to 1
 
 bool ReadLightValues(std::istringstream& in, TrackLight& light)
 {

@@ -1,7 +1,7 @@
 // The sample tracks drawn by the world renderer on the real OpenGL device (llvmpipe) from their
 // first start location: the lit tube fills the view. The frames are kept as
-// "sample-track-<map>-start.ppm", "-middle.ppm" (half a lap on), "-fork.ppm" and "-jump.ppm" in
-// the test binaries' folder to look at.
+// "sample-track-<map>-start.ppm", "-middle.ppm" (half a lap on), "-tunnel.ppm", "-fork.ppm" and
+// "-jump.ppm" in the test binaries' folder to look at.
 
 #include "Engine/render/OvWorldRenderer.h"
 #include "Engine/world/OvLight.h"
@@ -68,6 +68,18 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
     ASSERT_NE(half, nullptr);
     view.PlaceCamera(half->GetWorldMatrix());
     WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
+
+    // Inside its lit tunnel, a little before a steady lamp, with only the map's own lights.
+    for (const auto& entry : view.map->Lights())
+        if (const auto* light = dynamic_cast<OvLight*>(entry.value); light && !light->dynamic && !light->textureSwitch)
+        {
+            OvMatrix before = light->GetWorldMatrix();
+            before.SetTranslation(before.Translation() - before.Row(1) * 6.0f - before.Row(2) * 30.0f);
+            view.PlaceCamera(before);
+            view.lamp->SetPosition(0.0f, 10000.0f, 0.0f);
+            WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-tunnel.ppm"), view.Frame(true), kWidth, kHeight);
+            break;
+        }
 
     // And the views down the first lane of its first fork, from its third node, and into its
     // first jump, from the node before it.
