@@ -137,6 +137,13 @@ TEST_F(ConfigFixture, TestTubeTunnelIsLitItsWarningLightPulsesAndItsPortalHides)
     const std::vector<uint8_t> bright = frameAt(0.05f), dark = frameAt(0.75f);
     EXPECT_GT(Brightness(bright), Brightness(dark) + Brightness(dark) / 50) << "the warning light pulses";
 
+    // The baked lamps: the same view is darker with the track's light map taken away.
+    OvTexture* const lightMap = view.track->lightMap.texture;
+    view.track->lightMap.texture = nullptr;
+    const std::vector<uint8_t> unlit = view.Frame(true);
+    view.track->lightMap.texture = lightMap;
+    EXPECT_GT(Brightness(dark), Brightness(unlit) + Brightness(unlit) / 10) << "the light map lights the tunnel";
+
     // From node 7, looking towards the portal half way round: crates straight ahead beyond it
     // are drawn without portal culling and hidden by the portal with it.
     for (const auto& entry : view.map->PathNodes())
