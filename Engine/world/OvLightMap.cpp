@@ -199,8 +199,13 @@ bool OvLightMap::ReadContainer(OvRecordInput& in)
         const std::vector<uint8_t> rows = ReadBytes(in, static_cast<int64_t>(pitch) * h);
         const size_t rowBytes = static_cast<size_t>(gpu::RowPitch(rowFormat, w));
         const int32_t rowCount = gpu::RowCount(rowFormat, h);
-        if (!in.Ok() || gpu::BytesPerElement(rowFormat) == 0 || rowBytes > size_t(pitch))
-            return in.Ok() ? (OvDebugTrace("Light map: raw rows of format %d refused\n", format), true) : false;
+        if (!in.Ok())
+            return false;
+        if (gpu::BytesPerElement(rowFormat) == 0 || rowBytes > size_t(pitch))
+        {
+            OvDebugTrace("Light map: raw rows of format %d, %d bytes each, refused\n", format, pitch);
+            return true;
+        }
         std::vector<uint8_t> packed(rowBytes * size_t(rowCount));
         for (int32_t row = 0; row < rowCount; ++row)
             std::memcpy(&packed[size_t(row) * rowBytes], &rows[size_t(row) * size_t(pitch)], rowBytes);

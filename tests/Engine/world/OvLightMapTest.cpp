@@ -90,6 +90,11 @@ TEST(OvLightMapTest, EveryLayoutEndsAsDxt1)
     const std::vector<uint8_t> pixels = Gradient();
     const std::vector<uint8_t> blocks = Dxt1Of(pixels, 8);
     const RecordBytes bgraContainer = Container(pixels, gpu::Format::A8R8G8B8, 8);
+    // A version-3 container of raw rows, 40 bytes apart: the 32 of each row, then padding.
+    RecordBytes rawRows = RecordBytes().I32(-4).U8(1).I32(-1).I32(3).I32(3).I32(kBgra).I32(0).I32(0).I32(8).I32(8)
+                              .I32(1).I32(0).I32(0).I32(0).U8(1).I32(40);
+    for (int32_t y = 0; y < 8; ++y)
+        rawRows.Raw(&pixels[size_t(y) * 32], 32).Floats(2, 1.0f);
     struct Case
     {
         const char* name;
@@ -101,6 +106,7 @@ TEST(OvLightMapTest, EveryLayoutEndsAsDxt1)
                             .Raw(blocks.data(), blocks.size()).I32(99)},
         {"-3 container", RecordBytes().I32(-3).I32(1).Append(bgraContainer)},
         {"-4 container", RecordBytes().I32(-4).U8(1).Append(Container(blocks, gpu::Format::DXT1, 8))},
+        {"-4 raw rows", rawRows},
     };
     for (const Case& c : cases)
     {
