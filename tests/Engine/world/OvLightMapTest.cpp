@@ -155,7 +155,7 @@ TEST(OvLightMapTest, LyingAndTruncatedRecordsLeaveNoLightMap)
     }
     // Cut short, or a size beyond the stream: the record fails and keeps nothing.
     RecordBytes cut = RecordBytes().I32(-4).U8(1).Append(container);
-    cut.bytes.resize(cut.bytes.size() - 10);
+    cut.bytes.erase(cut.bytes.end() - 10, cut.bytes.end());
     const RecordBytes truncated[] = {
         cut,
         RecordBytes().I32(-1).I32(-5),
