@@ -9,7 +9,8 @@
 //   fog on start end min max r g b a
 //   planes near far             the race camera's clipping planes
 //   screen lower base upper     the screen pulse's values
-//   lights 0|1                  the all-lights switch
+//   lights 0|1                  the all-lights switch: 1 lights the world per pixel with its
+//                               steady lights too; 0 where they are baked into the light map
 //   distances near far          the two render distances
 //   sky <model> <type>          the sky model and render type (0 mesh, 1 cube texture)
 //   point x y z [r]             a control point of the closed centre line, in driving order, and

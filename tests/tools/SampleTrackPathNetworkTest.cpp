@@ -121,10 +121,12 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
         // Fractions grow along the lap; a branch's first node shares its fork's, a jump end its
         // jump start's.
         if (node->next != start)
-            EXPECT_GE(node->next->lapFraction, node->lapFraction);
-        if (node->next != start && node->linkKind != PathLinkKind::kFork &&
-            node->linkKind != PathLinkKind::kJumpStart)
-            EXPECT_GT(node->next->lapFraction, node->lapFraction);
+        {
+            if (node->linkKind == PathLinkKind::kFork || node->linkKind == PathLinkKind::kJumpStart)
+                EXPECT_GE(node->next->lapFraction, node->lapFraction);
+            else
+                EXPECT_GT(node->next->lapFraction, node->lapFraction);
+        }
         // A jump start's stretch has no length, and a jump end hands the stretch after it to its
         // next node.
         if (node->linkKind == PathLinkKind::kJumpStart || node->linkKind == PathLinkKind::kJumpEnd)
