@@ -6,6 +6,7 @@
 #include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvSkyBox.h"
 #include "game/race/CMap.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CStartLocation.h"
 
 #include <algorithm>
@@ -133,6 +134,14 @@ OvMatrix StartFrame(const MapSource& s, int32_t index)
     return frame;
 }
 
+// Whether the game makes a pickup of this kind from a map entry yet.
+bool GameMakesPickup(int32_t kind)
+{
+    OvActor* pickup = CPickupFactory::Create(kind);
+    delete pickup;
+    return pickup != nullptr;
+}
+
 void WriteMapStream(const MapSource& s, OvFileStream& out)
 {
     CMap map;
@@ -186,7 +195,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         location.Serialize(out);
     }
     WriteTrackExtras(s, out);
-    WriteTrackPickups(s, out);
+    WriteTrackPickups(s, out, &GameMakesPickup);
 }
 
 }  // namespace

@@ -223,10 +223,12 @@ bool AddForkWalls(const MapSource& s, int32_t rings, OvMeshData& mesh)
     return true;
 }
 
-void WriteTrackPickups(const MapSource& s, OvFileStream& out)
+void WriteTrackPickups(const MapSource& s, OvFileStream& out, bool (*wanted)(int32_t kind))
 {
     for (const TrackPickup& pickup : s.shape.pickups)
     {
+        if (wanted && !wanted(pickup.kind))
+            continue;
         OvActor actor;
         actor.fromMap = 1;
         actor.kind = pickup.kind;

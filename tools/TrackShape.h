@@ -8,7 +8,8 @@
 //   jump t0 t1        a gap from t0 to t1 (at most 0.02 of the lap), within 0.05 to 0.95
 //   pickup t kind a   a pickup of kind 10003 to 10033 at t, angle a of a turn round the ring
 //                     from the floor (0) towards the right wall. Pickups are the map's last
-//                     entries: a loader that cannot make them yet stops there with the rest read
+//                     entries, and the map writer leaves out the kinds the game cannot make yet
+//                     from a map entry (a loader stops at an entry it cannot make)
 
 #include "Engine/foundation/OvMath.h"
 
@@ -72,5 +73,5 @@ std::vector<PlannedNode> PlanPathNodes(const MapSource& source);
 // outgrow what one mesh holds.
 bool AddForkWalls(const MapSource& source, int32_t rings, OvMeshData& mesh);
 
-// The pickups as map entries: plain actor records of their kinds.
-void WriteTrackPickups(const MapSource& source, OvFileStream& out);
+// The pickups as map entries: plain actor records of their kinds, those `wanted` takes.
+void WriteTrackPickups(const MapSource& source, OvFileStream& out, bool (*wanted)(int32_t kind) = nullptr);

@@ -139,7 +139,18 @@ TEST(TrackShapeTest, PickupsAreWrittenAsActorsOfTheirKindInsideTheTube)
         WriteTrackPickups(source, out);
         out.Close();
     }
+    // Kinds the game cannot make from a map entry yet are left out.
+    ScratchFile none;
+    {
+        OvFileStream out;
+        ASSERT_TRUE(out.OpenWrite(none.Path()));
+        WriteTrackPickups(source, out, [](int32_t kind) { return kind != 10026; });
+        out.Close();
+    }
     OvFileStream in;
+    ASSERT_TRUE(in.OpenRead(none.Path()));
+    EXPECT_EQ(in.ReadInt32(), 10029);
+    in.Close();
     ASSERT_TRUE(in.OpenRead(file.Path()));
     for (const TrackPickup& pickup : source.shape.pickups)
     {
