@@ -11,6 +11,7 @@ void RegisterPictureConverter(ContentBuilder& builder);
 void RegisterPosterConverter(ContentBuilder& builder);
 void RegisterSkinConverter(ContentBuilder& builder);
 void RegisterVistaConverter(ContentBuilder& builder);
+void RegisterTrackTextureConverters(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -27,4 +28,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterPosterConverter(builder);
     RegisterSkinConverter(builder);
     RegisterVistaConverter(builder);
+    RegisterTrackTextureConverters(builder);
 }
