@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvLocalization.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CWeapon.h"
@@ -494,4 +496,26 @@ bool SafetyLock::ShowsText()
 {
     const CRaceSetup& setup = CurrentRaceSetup();
     return setup.CountActive() >= 2 && setup.weapons && !released;
+}
+
+bool SafetyLock::DescribeText(SafetyLockText& out)
+{
+    if (!ShowsText())
+        return false;
+    const float duration = GetDuration();
+    const float remaining = std::max(0.0f, duration - elapsed);
+    const OvString& label = OvLocalization::Instance().Translate(OvString("MSG: SAFETY_LOCK"));
+    char line[1000];
+    std::snprintf(line, sizeof line, "%s: %.2f", label.Text(), static_cast<double>(remaining));
+    out.text = OvString(line);
+    if (elapsed <= 0.7f * duration)
+    {
+        out.red = 0.0f, out.green = 1.0f, out.blue = 0.0f, out.alpha = 0.8f;
+        out.timeEndingLevel = -1.0f;
+        return true;
+    }
+    out.red = 1.0f, out.green = 0.0f, out.blue = 0.0f;
+    out.alpha = std::min(1.0f, (0.5f * std::sin(15.0f * elapsed) + 1.0f) * 0.8f);
+    out.timeEndingLevel = duration > 0.0f ? elapsed / duration : 1.0f;
+    return true;
 }

@@ -117,6 +117,13 @@ TEST_F(WeaponFactoryTest, ShotsLeaveTheMuzzleAlongTheNoseAndMinigunBarrelsAltern
     }
     EXPECT_NE(barrels[0], barrels[1]);
     EXPECT_EQ(barrels[0], barrels[2]);
+    // Each round flashed the muzzles; the flash fades with the craft's updates.
+    EXPECT_FLOAT_EQ(craft->minigunFlashTimer, 0.3f);
+    EXPECT_FLOAT_EQ(craft->minigunFlashLightTimer, 0.1f);
+    for (int n = 0; n < 12; ++n)
+        CTuberWeapons::UpdateBeforePath(*craft);
+    EXPECT_GT(craft->minigunFlashTimer, 0.0f);
+    EXPECT_LE(craft->minigunFlashLightTimer, 0.0f);
 }
 
 TEST_F(WeaponFactoryTest, HomingWeaponsTakeOnlyACompletedLock)
