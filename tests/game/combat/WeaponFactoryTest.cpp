@@ -174,6 +174,27 @@ TEST_F(WeaponFactoryTest, AMineStaysOnItsOwnersListUntilItGoes)
     EXPECT_EQ(craft->mines.Count(), 0);
 }
 
+// A craft that goes takes its mines with it and shakes off the weapons locked on it.
+TEST_F(WeaponFactoryTest, ACraftThatGoesLeavesNoWeaponPointingAtIt)
+{
+    CTuber* craft = AddPlayer();
+    CTuber* target = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 100.0f});
+    FireWeapon(target, WeaponId::kContactMine, 0);
+    craft->lockTarget = target;
+    craft->lockProgress = 1.0f;
+    FireWeapon(craft, WeaponId::kHomingMissile, 0);
+    const auto missiles = ActorsOfKind<CWeapon>(ActorKind::kProjectile);
+    ASSERT_EQ(missiles.size(), 1u);
+    ASSERT_EQ(missiles[0]->LockedTarget, target);
+    ASSERT_EQ(ActorsOfKind(ActorKind::kMine).size(), 1u);
+    craft->lockTarget = nullptr;  // the race's lock-on would have let go too
+    target->Kill();
+    Frame();
+    EXPECT_EQ(missiles[0]->LockedTarget, nullptr);
+    EXPECT_TRUE(ActorsOfKind(ActorKind::kMine).empty());
+    Frames(0.2f);  // the missile flies on without its target
+}
+
 // A bolt hits a rival ahead; one flying back through its own craft passes it and hits the tube wall.
 TEST_F(WeaponFactoryTest, ProjectilesHitRivalsAndTheLevelButNeverTheirOwnCraft)
 {
