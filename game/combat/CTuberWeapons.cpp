@@ -70,6 +70,12 @@ void PlayInterfaceSound(const char* name)
 
 bool gLockSoundPending = false;
 
+CTuberWeapons::PlayerNotices& Notices()
+{
+    static CTuberWeapons::PlayerNotices notices;
+    return notices;
+}
+
 const WeaponDescription* DescriptionOf(int32_t id)
 {
     return WeaponId::IsWeapon(id) ? &gWeaponDescriptions.Records[id] : nullptr;
@@ -118,6 +124,13 @@ CRaceSetup& CurrentRaceSetup()
 {
     CRaceSetup* setup = CPlayGamePhase::Get().setup;
     return setup ? *setup : gRaceSetup;
+}
+
+CTuberWeapons::PlayerNotices CTuberWeapons::SetPlayerNotices(const PlayerNotices& notices)
+{
+    const PlayerNotices previous = Notices();
+    Notices() = notices;
+    return previous;
 }
 
 CTuberWeapons::InterfaceSound CTuberWeapons::SetInterfaceSound(InterfaceSound sound)
@@ -204,6 +217,8 @@ void CTuberWeapons::FireSlot(CTuber& craft, bool primary)
         break;
     }
     FireWeapon(&craft, id, 0);
+    if (craft.localPlayer && craft.damageMultiplier == 4.0f && Notices().quadDamageShot)
+        Notices().quadDamageShot(craft);
 }
 
 int32_t CTuberWeapons::GetPrimaryWeapon(const CTuber& craft) { return SlotWeapon(craft, 0); }
@@ -219,6 +234,8 @@ void CTuberWeapons::SetWeaponsDisabled(CTuber& craft, bool off)
     if (craft.weaponsDisabled == value)
         return;
     craft.weaponsDisabled = value;
+    if (craft.localPlayer && Notices().weaponsSwitched)
+        Notices().weaponsSwitched(craft, off);
 }
 
 void CTuberWeapons::StartSwarmerLaunch(CTuber& craft)

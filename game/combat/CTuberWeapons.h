@@ -62,6 +62,16 @@ public:
     // "Sounds.Interface.Locked" once when it completes; null plays nothing.
     using InterfaceSound = void (*)(const char* name);
     static InterfaceSound SetInterfaceSound(InterfaceSound sound);
+
+    // What the HUD and the sounds show of the player's weapons: the weapons of the local
+    // player's craft went off or came back (the message, the voice, the screen effect), and a
+    // shot under quad damage (its fire sound). Null shows nothing.
+    struct PlayerNotices
+    {
+        void (*weaponsSwitched)(CTuber& craft, bool off) = nullptr;
+        void (*quadDamageShot)(CTuber& craft) = nullptr;
+    };
+    static PlayerNotices SetPlayerNotices(const PlayerNotices& notices);
 };
 
 // The set-up of the race being run: the race phase's, else the global one.

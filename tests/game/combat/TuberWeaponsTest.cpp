@@ -373,6 +373,36 @@ TEST_F(TuberWeaponsTest, WeaponsComeBackOnlyWhenBothDisableTimersRanOut)
     EXPECT_FALSE(craft->weaponsDisabled);
 }
 
+// The player hears of it once per change, and of every shot under quad damage; rivals not at all.
+TEST_F(TuberWeaponsTest, ThePlayerIsToldWhenWeaponsSwitchAndOfQuadDamageShots)
+{
+    static std::vector<std::string> told;
+    told.clear();
+    CTuberWeapons::PlayerNotices notices;
+    notices.weaponsSwitched = [](CTuber&, bool off) { told.push_back(off ? "off" : "on"); };
+    notices.quadDamageShot = [](CTuber&) { told.push_back("quad"); };
+    const CTuberWeapons::PlayerNotices previous = CTuberWeapons::SetPlayerNotices(notices);
+    CTuber* player = AddPlayer();
+    player->localPlayer = 1;
+    CTuber* rival = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 50.0f});
+    for (CTuber* craft : {player, rival})
+    {
+        CTuberWeapons::SetWeaponsDisabled(*craft, true);
+        CTuberWeapons::SetWeaponsDisabled(*craft, true);
+        CTuberWeapons::SetWeaponsDisabled(*craft, false);
+        craft->damageMultiplier = 4.0f;
+    }
+    SafetyLock::Reset();
+    Repeat(5.1f, [] { SafetyLock::Update(); });
+    Shoot(*player, true);
+    Shoot(*rival, true);
+    player->damageMultiplier = 1.0f;
+    player->slotTimer[0] = 1000.0f;
+    Shoot(*player, true);
+    CTuberWeapons::SetPlayerNotices(previous);
+    EXPECT_EQ(told, (std::vector<std::string>{"off", "on", "quad"}));
+}
+
 TEST_F(TuberWeaponsTest, ConeTargetingByDistanceAndKind)
 {
     CTuber* craft = AddPlayer();
