@@ -187,12 +187,23 @@ TEST_F(WeaponFactoryTest, ACraftThatGoesLeavesNoWeaponPointingAtIt)
     ASSERT_EQ(missiles.size(), 1u);
     ASSERT_EQ(missiles[0]->LockedTarget, target);
     ASSERT_EQ(ActorsOfKind(ActorKind::kMine).size(), 1u);
+    // Its own shots: a bolt in flight and the front field on its nose.
+    FireWeapon(target, WeaponId::kPlasmaBolt, 0);
+    FireWeapon(target, WeaponId::kFFG, 0);
+    CWeapon* bolt = nullptr;
+    for (CWeapon* weapon : ActorsOfKind<CWeapon>(ActorKind::kProjectile))
+        if (weapon->Owner == target)
+            bolt = weapon;
+    ASSERT_NE(bolt, nullptr);
     craft->lockTarget = nullptr;  // the race's lock-on would have let go too
     target->Kill();
     Frame();
     EXPECT_EQ(missiles[0]->LockedTarget, nullptr);
     EXPECT_TRUE(ActorsOfKind(ActorKind::kMine).empty());
-    Frames(0.2f);  // the missile flies on without its target
+    EXPECT_EQ(bolt->Owner, nullptr);
+    for (const auto& entry : map->AllActors())
+        EXPECT_EQ(dynamic_cast<CWeaponFrontFieldGenerator*>(entry.value), nullptr);
+    Frames(0.2f);  // the missile and the bolt fly on
 }
 
 // A bolt hits a rival ahead; one flying back through its own craft passes it and hits the tube wall.
