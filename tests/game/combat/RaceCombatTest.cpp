@@ -68,6 +68,33 @@ TEST_F(RaceCombatTest, PhysicsContactsReachTheWeaponsThroughTheRace)
     EXPECT_TRUE(ActorsOfKind(ActorKind::kProjectile).empty());  // killed, deleted by the world
 }
 
+// A world object inside a craft's trigger sphere reaches the craft's list of nearby actors.
+TEST_F(RaceCombatTest, ACraftsTriggerNotesTheObjectsNearIt)
+{
+    CTuber* craft = AddPlayer();
+    StartRace();
+    auto* crate = new OvActor;
+    crate->modelFlag = 0;
+    crate->SetPosition(0.0f, 0.0f, 12.0f);
+    crate->physicModel.physicsType = OvPhysicModel::kDynamicBox;
+    crate->physicModel.explicitSize = 1;
+    crate->physicModel.size[0] = crate->physicModel.size[1] = crate->physicModel.size[2] = 1.0f;
+    crate->physicModel.group = 24;
+    crate->physicModel.gravity = 0;
+    map->AddActor(crate);
+    bool noted = false;
+    for (int frame = 0; frame < 5 && !noted; ++frame)
+    {
+        // The reports arrive with the step; the craft's update uses the list up.
+        OvPhysics::BeginStep(kFrame);
+        clock += kFrame;
+        OvPhysics::EndStep(clock);
+        noted = craft->touchedObjects.Find(crate);
+        map->Update();
+    }
+    EXPECT_TRUE(noted);
+}
+
 TEST_F(RaceCombatTest, TheRacingFrameFiresTheRequestedSlots)
 {
     CTuber* craft = AddPlayer();
