@@ -73,14 +73,7 @@ TEST_F(RaceCombatTest, ACraftsTriggerNotesTheObjectsNearIt)
 {
     CTuber* craft = AddPlayer();
     StartRace();
-    auto* crate = new OvActor;
-    crate->modelFlag = 0;
-    crate->SetPosition(0.0f, 0.0f, 12.0f);
-    crate->physicModel.physicsType = OvPhysicModel::kDynamicBox;
-    crate->physicModel.explicitSize = 1;
-    crate->physicModel.size[0] = crate->physicModel.size[1] = crate->physicModel.size[2] = 1.0f;
-    crate->physicModel.group = 24;
-    crate->physicModel.gravity = 0;
+    auto* crate = new CrateActor({0.0f, 0.0f, 12.0f}, 24);
     map->AddActor(crate);
     bool noted = false;
     for (int frame = 0; frame < 5 && !noted; ++frame)

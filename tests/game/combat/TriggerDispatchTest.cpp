@@ -130,12 +130,7 @@ TEST_F(TriggerDispatchTest, ExplosionsDamageOverlappingCraftsAndSetOffMines)
 TEST_F(TriggerDispatchTest, AMovingObjectHurtsTheCraftItHits)
 {
     CTuber* craft = AddPlayer();
-    auto* crate = new OvActor;
-    crate->modelFlag = 0;
-    crate->SetPosition(0.0f, 0.0f, 30.0f);
-    crate->physicModel.physicsType = OvPhysicModel::kDynamicBox;
-    crate->physicModel.explicitSize = 1;
-    crate->physicModel.size[0] = crate->physicModel.size[1] = crate->physicModel.size[2] = 1.0f;
+    auto* crate = new CrateActor({0.0f, 0.0f, 30.0f}, 0);
     map->AddActor(crate);
     ASSERT_NE(crate->physicHandle, nullptr);
     ASSERT_NE(craft->physicHandle, nullptr);
