@@ -5,6 +5,7 @@
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvModel.h"
+#include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvLight.h"
@@ -137,6 +138,14 @@ bool OvWorldRendererHost::LoadFont(const OvString&)
 int32_t OvWorldRendererHost::ReflectionQuality() const
 {
     return gRenderDevice.reflectionQuality;
+}
+
+void OvWorldRendererHost::BeginPostProcess() { OvPostProcess::Begin(); }
+
+void OvWorldRendererHost::EndPostProcess()
+{
+    OvPostProcess::End();
+    OvPostProcess::Render();
 }
 
 void OvWorldRendererHost::ClearTarget()

@@ -31,11 +31,13 @@ public:
     int32_t ReflectionQuality() const override;
     void PrepareReflections(OvWorld& world, OvCamera& camera) override {}
     void RenderReflections(OvWorld& world, OvCamera& camera) override {}
-    void BeginPostProcess() override {}
+    // The view goes into the scene target of the post-processing chain (when it is built).
+    void BeginPostProcess() override;
     void ClearTarget() override;
     void PrepareWorld(OvWorld& world, OvCamera& camera) override;
     void RenderWorld(OvWorld& world, OvCamera& camera) override;
-    void EndPostProcess() override {}
+    // Ends the scene and runs the chain with its final pass into the target current before.
+    void EndPostProcess() override;
 
     // Whether the actor's bounding sphere may be seen: radius 0 is never culled; the near plane
     // is tested first.

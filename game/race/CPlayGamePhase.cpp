@@ -10,6 +10,7 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvPostProcess.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceFader.h"
@@ -119,6 +120,8 @@ void CPlayGamePhase::Start()
     }
     camera.farPlane = 3000.0f;
     PlaceStandInCamera();
+    // The chain follows the render switches the options set since it was last built.
+    OvPostProcess::Reinitialize();
 
     state = RaceState::kPaused;
     Call(hooks.updateCheatCodes);

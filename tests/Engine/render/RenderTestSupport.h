@@ -16,6 +16,7 @@
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
+#include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -83,6 +84,9 @@ protected:
         gRenderDevice.links.initMaterials = nullptr;
         gRenderDevice.links.initMeshes = nullptr;
         gRenderDevice.links.initCanvas = nullptr;
+        // The post-processing chain is built by the tests that look at it.
+        gRenderDevice.links.initPostProcessing = nullptr;
+        gRenderDevice.links.postProcessingRelease = nullptr;
         WriteTexture("MapEditor.Textures.DefaultBlack1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteTexture("MapEditor.Textures.DefaultWhite1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteShader("Shaders.Default.SharedHandles", kPlainEffect);
@@ -97,6 +101,7 @@ protected:
         gRenderDevice.Shutdown();
         OvAddMaterialAndMeshLinks(gRenderDevice.links);
         OvAddCanvasLinks(gRenderDevice.links);
+        OvAddPostProcessLinks(gRenderDevice.links);
         gRenderDevice.shaderQuality = 1;
         gRenderDevice.fogActive = 0;
         gTextureManager.fileSystem = nullptr;
