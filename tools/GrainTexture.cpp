@@ -1,29 +1,23 @@
 // Film-grain textures made by the builder: a square of grey values around middle grey, one per
 // texel and each independent of its neighbours, so the square tiles without seams.
 
+#include "tools/GrainTexture.h"
+
 #include "tools/ContentBuilder.h"
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvTexture.h"
 
-namespace
+bool ParseGrainSource(const std::string& text, GrainSource& grain, std::string& error)
 {
-
-struct GrainSource
-{
-    int32_t size = 128;
-    float contrast = 0.8f;
-    uint32_t seed = 1;
-};
-
-// "key = value" lines; ';' starts a comment. Unknown keys and values out of range fail with the line.
-bool ParseGrain(std::istream& in, GrainSource& grain, std::string& error)
-{
+    grain = GrainSource();
+    std::istringstream in(text);
     std::string line;
     for (int32_t number = 1; std::getline(in, line); ++number)
     {
@@ -50,6 +44,9 @@ bool ParseGrain(std::istream& in, GrainSource& grain, std::string& error)
     return true;
 }
 
+namespace
+{
+
 // A well-mixed 32-bit hash of the texel and the seed.
 uint32_t Mix(uint32_t x)
 {
@@ -61,10 +58,14 @@ uint32_t Mix(uint32_t x)
     return x;
 }
 
-// Bytes B, G, R, A of the grain, top row first; two uniform values per texel give a softer, bell-like
-// spread than one.
-std::vector<uint8_t> GrainPixels(int32_t size, float contrast, uint32_t seed)
+}  // namespace
+
+// Two uniform values per texel give a softer, bell-like spread than one.
+std::vector<uint8_t> GrainPixels(const GrainSource& grain)
 {
+    const int32_t size = grain.size;
+    const float contrast = grain.contrast;
+    const uint32_t seed = grain.seed;
     std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4);
     for (int32_t i = 0; i < size * size; ++i)
     {
@@ -78,19 +79,23 @@ std::vector<uint8_t> GrainPixels(int32_t size, float contrast, uint32_t seed)
     return pixels;
 }
 
+namespace
+{
+
 bool ConvertGrain(const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::ifstream in(source.path);
     if (!in)
         return error = "cannot be read", false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     GrainSource grain;
-    if (!ParseGrain(in, grain, error))
+    if (!ParseGrainSource(text, grain, error))
         return false;
     OvDdsImage image;
     image.format = platform::gpu::Format::A8R8G8B8;
     image.width = image.height = grain.size;
     image.levels = 1;  // drawn texel for pixel: a mip chain would only blur it to grey
-    image.levelData.push_back(GrainPixels(grain.size, grain.contrast, grain.seed));
+    image.levelData.push_back(GrainPixels(grain));
     const uint32_t fileTime[2] = {0, 0};
     if (!OvBuildTextureContainer(image, 0, fileTime, true, bytes))
         return error = "cannot be stored as a texture", false;

@@ -24,7 +24,7 @@ in vec2 vUv;
 void main() {
     vec3 c = texture(Source, vUv).rgb;
     float luminance = dot(c, vec3(0.299, 0.587, 0.114));
-    korvOutput(vec4(c * max(luminance - 0.6, 0.0) * 2.5, 1.0));
+    korvOutput(vec4(c * max(luminance - 0.6, 0.0) * 1.5, 1.0));
 }
 @pass
 @state ZEnable 0
