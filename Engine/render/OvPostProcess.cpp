@@ -570,9 +570,11 @@ bool FillSkyQuad(gpu::BufferHandle buffer)
 
 bool FillPixelQuad(gpu::BufferHandle buffer, float w, float h)
 {
-    // Texel centres sit half a texel in, as the original pixel-centre convention wants.
-    const float u0 = 0.5f / w, u1 = 1.0f + 0.5f / w, v0 = 0.5f / h, v1 = 1.0f + 0.5f / h;
-    const float v[4 * 6] = {0, 0, 0, 1, u0, v0, w, 0, 0, 1, u1, v0, 0, h, 0, 1, u0, v1, w, h, 0, 1, u1, v1};
+    // Pixel i (its centre at x = i) samples texel centre (i + 0.5) / w. The quad's edges lie half a
+    // pixel outside the outer pixel centres, so that with multisampling the first row and column are
+    // covered by every sample, not by half of them (a dark line along two edges otherwise).
+    const float x0 = -0.5f, x1 = w - 0.5f, y0 = -0.5f, y1 = h - 0.5f;
+    const float v[4 * 6] = {x0, y0, 0, 1, 0, 0, x1, y0, 0, 1, 1, 0, x0, y1, 0, 1, 0, 1, x1, y1, 0, 1, 1, 1};
     return WriteVertices(buffer, 0, v, sizeof v);
 }
 

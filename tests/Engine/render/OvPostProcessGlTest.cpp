@@ -159,29 +159,39 @@ TEST_F(OvPostProcessGl, EverySwitchOffHandsTheSceneThroughAndAddsTheFlashColour)
     }
 }
 
+// With and without multisampling: the refraction target shares the depth-stencil surface the scene
+// was marked in, so it sees the marks either way.
 TEST_F(OvPostProcessGl, MaskedRefractionChangesOnlyTheMarkedPixels)
 {
     ASSERT_TRUE(StartGl());
     SetSwitches(0, 0, 1, 0);
-    ASSERT_TRUE(OvPostProcess::Reinitialize());
-    ASSERT_EQ(OvPostProcess::effects.Count(), 1);
-    const float strength = 0.05f, speed = 0.0f;
-    gShaderManager.SetShared("RefractionStrength", &strength, 1);
-    gShaderManager.SetShared("RefractionSpeed", &speed, 1);
+    for (int32_t samples : {0, 4})
+    {
+        SCOPED_TRACE(samples);
+        gRenderDevice.refractionOverride = 0;
+        ASSERT_TRUE(gRenderDevice.ChangeMode(kWidth, kHeight, samples, 0, false, 1));
+        ASSERT_EQ(gRenderDevice.multisampleType, samples);
+        ASSERT_TRUE(OvPostProcess::Reinitialize());
+        ASSERT_EQ(OvPostProcess::effects.Count(), 1);
+        ASSERT_EQ(OvPostProcess::refractionTarget->multisampleType, samples);
+        const float strength = 0.05f, speed = 0.0f;
+        gShaderManager.SetShared("RefractionStrength", &strength, 1);
+        gShaderManager.SetShared("RefractionSpeed", &speed, 1);
 
-    const gpu::Rect marked{0, 80, kWidth, 160};  // the middle third of the rows
-    const std::vector<uint8_t> scene = DrawScene(marked);
-    const std::vector<uint8_t> screen = RenderToBackBuffer();
-    ASSERT_EQ(screen.size(), scene.size());
-    const size_t row = size_t(kWidth) * 4;
-    EXPECT_LE(MaxDifference(scene, screen, 0, 80 * row), 1) << "rows above the marks";
-    EXPECT_LE(MaxDifference(scene, screen, 160 * row, scene.size()), 1) << "rows below the marks";
-    EXPECT_GT(MaxDifference(scene, screen, 80 * row, 160 * row), 40) << "the marked rows";
+        const gpu::Rect marked{0, 80, kWidth, 160};  // the middle third of the rows
+        const std::vector<uint8_t> scene = DrawScene(marked);
+        const std::vector<uint8_t> screen = RenderToBackBuffer();
+        ASSERT_EQ(screen.size(), scene.size());
+        const size_t row = size_t(kWidth) * 4;
+        EXPECT_LE(MaxDifference(scene, screen, 0, 80 * row), 1) << "rows above the marks";
+        EXPECT_LE(MaxDifference(scene, screen, 160 * row, scene.size()), 1) << "rows below the marks";
+        EXPECT_GT(MaxDifference(scene, screen, 80 * row, 160 * row), 40) << "the marked rows";
 
-    // Overridden, the refraction covers the whole picture.
-    gRenderDevice.refractionOverride = 1;
-    DrawScene(marked);
-    EXPECT_GT(MaxDifference(scene, RenderToBackBuffer(), 0, 80 * row), 40);
+        // Overridden, the refraction covers the whole picture.
+        gRenderDevice.refractionOverride = 1;
+        DrawScene(marked);
+        EXPECT_GT(MaxDifference(scene, RenderToBackBuffer(), 0, 80 * row), 40);
+    }
 }
 
 TEST_F(OvPostProcessGl, TheChainFollowsAModeChangeToItsNewSize)
