@@ -6,6 +6,7 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvMovieTextureRenderer.h"
@@ -46,6 +47,7 @@ OvRenderDeviceLinks OvManagerLinks()
     OvAddRenderTargetLinks(links);
     OvAddMovieLinks(links);
     OvAddPostProcessLinks(links);
+    OvAddRenderPassLinks(links);
     return links;
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvModel.h"
 #include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvLight.h"
@@ -138,6 +139,14 @@ bool OvWorldRendererHost::LoadFont(const OvString&)
 int32_t OvWorldRendererHost::ReflectionQuality() const
 {
     return gRenderDevice.reflectionQuality;
+}
+
+void OvWorldRendererHost::RenderReflections(OvWorld& world, OvCamera&)
+{
+    gReflectionRenderer.Render([&](OvCamera& cubeCamera) {
+        PrepareWorld(world, cubeCamera);
+        RenderWorld(world, cubeCamera);
+    });
 }
 
 void OvWorldRendererHost::BeginPostProcess() { OvPostProcess::Begin(); }

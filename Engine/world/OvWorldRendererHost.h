@@ -30,7 +30,9 @@ public:
 
     int32_t ReflectionQuality() const override;
     void PrepareReflections(OvWorld& world, OvCamera& camera) override {}
-    void RenderReflections(OvWorld& world, OvCamera& camera) override {}
+    // The reflection cube around the point the race set, when it is due: the world prepared and
+    // drawn for each face.
+    void RenderReflections(OvWorld& world, OvCamera& camera) override;
     // The view goes into the scene target of the post-processing chain (when it is built).
     void BeginPostProcess() override;
     void ClearTarget() override;

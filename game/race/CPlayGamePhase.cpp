@@ -11,6 +11,7 @@
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceFader.h"
@@ -454,6 +455,7 @@ void CPlayGamePhase::RenderPreview()
     preview.up = u;
     preview.SetProjection(*fov * kPi / 180.0f, camera.nearPlane, camera.farPlane, 0.0f);
     preview.Update();
+    gReflectionRenderer.SetPosition(preview.position);
     world->Render(preview);
 }
 
@@ -469,6 +471,8 @@ void CPlayGamePhase::Render()
             Call(hooks.drawLoadingScreen);
         return;
     }
+    // The reflection cube sits on the player's craft.
+    gReflectionRenderer.SetPosition(playerTuber->GetWorldMatrix().Translation());
     world->Render(camera);
     Call(hooks.drawHud);
 }
