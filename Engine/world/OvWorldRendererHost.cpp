@@ -5,6 +5,7 @@
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvModel.h"
+#include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/render/OvRenderDevice.h"
@@ -12,6 +13,7 @@
 #include "Engine/world/OvLight.h"
 #include "Engine/world/OvModelInstance.h"
 #include "Engine/world/OvWorld.h"
+#include "Engine/world/physics/OvPhysics.h"
 
 #include <unordered_map>
 
@@ -98,6 +100,11 @@ OvWorldRendererHost::OvWorldRendererHost()
         hooks.resolvePreset = ResolveMeshPreset;
     if ((ownsSubmit = !hooks.submit))
         hooks.submit = SubmitModelDraw;
+    // The physics debug view draws what the physics layer shows of its scene.
+    gDebugRenderer.lineSource = [](const OvDebugRenderer::LineSink& sink, bool contacts) {
+        if (OvPhysics::IsInitialised())
+            OvPhysics::DrawDebug(sink, contacts);
+    };
 }
 
 OvWorldRendererHost::~OvWorldRendererHost()
@@ -201,9 +208,11 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     gWorldRenderer.EndPrepare();
 }
 
-void OvWorldRendererHost::RenderWorld(OvWorld&, OvCamera&)
+void OvWorldRendererHost::RenderWorld(OvWorld&, OvCamera& camera)
 {
     gWorldRenderer.Render(drawSky);
+    if (!gReflectionRenderer.inPass)
+        gDebugRenderer.Render(camera);
 }
 
 void OvWorldRendererHost::DescribeLamp(const OvVector3& centre, LightInfo& info)

@@ -10,6 +10,7 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/world/physics/OvPhysics.h"
@@ -473,6 +474,7 @@ void CPlayGamePhase::Render()
     }
     // The reflection cube sits on the player's craft.
     gReflectionRenderer.SetPosition(playerTuber->GetWorldMatrix().Translation());
+    gDebugRenderer.debugCameraPosition = camera.position;
     world->Render(camera);
     Call(hooks.drawHud);
 }
