@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/render/OvCamera.h"
+#include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvWorldRenderer.h"
 #include "tests/Engine/render/RenderTestSupport.h"
@@ -184,6 +185,29 @@ TEST_F(RenderPassesTest, AFailedCubeLeavesQualityOneAndNoRefresh)
     EXPECT_EQ(gReflectionRenderer.cube->size, 32);
     EXPECT_EQ(gReflectionRenderer.CubeTexture()->texture, gReflectionRenderer.cube->texture);
     gReflectionRenderer.Shutdown();
+}
+
+TEST_F(RenderPassesTest, DuringARefreshDynamicReflectorsStayOutAndDrawsCarryNoFeatures)
+{
+    ASSERT_TRUE(Start());
+    OvMaterial reflector, plain;
+    reflector.dynamicReflection = 1;
+    OvTexture glow;
+    plain.textures[3] = &glow;  // a feature bit outside the cube
+    const OvMatrix world = OvMatrix::Identity();
+    gWorldRenderer.BeginView(nullptr);
+    OvDrawItem* outside = gWorldRenderer.Submit(&plain, nullptr, nullptr, nullptr, 0, &world, nullptr);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_NE(outside->mask & kMaskGlow, 0);
+    EXPECT_NE(gWorldRenderer.Submit(&reflector, nullptr, nullptr, nullptr, 0, &world, nullptr), nullptr);
+
+    gReflectionRenderer.inPass = 1;
+    EXPECT_EQ(gWorldRenderer.Submit(&reflector, nullptr, nullptr, nullptr, 0, &world, nullptr), nullptr);
+    OvDrawItem* inside = gWorldRenderer.Submit(&plain, nullptr, nullptr, nullptr, 0, &world, nullptr);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->mask & kMaskGlow, 0);
+    gReflectionRenderer.inPass = 0;
+    gWorldRenderer.BeginView(nullptr);
 }
 
 }  // namespace
