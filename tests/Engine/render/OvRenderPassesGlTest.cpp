@@ -1,7 +1,8 @@
-// The reflection cube and the sky on the real OpenGL device (llvmpipe): a cube rendered inside a box
-// of six coloured walls shows each wall on its own face, upright; the sky quad shows the cube's face
-// the camera looks at.
+// The reflection cube, the sky and the physics debug view on the real OpenGL device (llvmpipe): a
+// cube rendered inside a box of six coloured walls shows each wall on its own face, upright; the sky
+// quad shows the cube's face the camera looks at; a debug switch shows a body's collision wireframe.
 
+#include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/render/OvSkyBoxRenderer.h"
 
@@ -15,7 +16,9 @@
 
 #include "Engine/render/OvCamera.h"
 #include "Engine/render/OvRenderTarget.h"
+#include "Engine/foundation/OvConfig.h"
 #include "tests/Engine/render/GlRenderFixture.h"
+#include "tests/Engine/world/physics/PhysicsTestSupport.h"
 
 namespace gpu = platform::gpu;
 
@@ -202,6 +205,50 @@ TEST_F(OvRenderPassesGl, TheSkyQuadShowsTheCubeFaceInTheViewDirection)
     Device().DestroyTexture(cube.texture);
     cube.texture = {};
     sky.textures[4] = nullptr;
+}
+
+TEST_F(OvRenderPassesGl, ACollisionShapesSwitchShowsTheBodysWireframe)
+{
+    ASSERT_TRUE(StartGl());
+    OvPhysics::Shutdown();
+    ASSERT_TRUE(OvPhysics::Init({0.0f, -9.81f, 0.0f}));
+    FakeActor box;
+    ASSERT_NE(box.Create(Description(OvPhysicModel::kStaticBox), {0.0f, 0.0f, 6.0f}), nullptr);
+    gDebugRenderer.lineSource = [](const OvDebugRenderer::LineSink& sink, bool contacts) { OvPhysics::DrawDebug(sink, contacts); };
+    ASSERT_TRUE(gDebugRenderer.Initialize());
+
+    OvCamera camera;
+    camera.SetProjection(1.2f, 0.5f, 100.0f, float(kWidth) / float(kHeight));
+    camera.Update();
+    auto drawnPixels = [&] {
+        gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+        gDebugRenderer.Render(camera);
+        std::vector<uint8_t> bgra;
+        EXPECT_TRUE(Device().ReadPixels(Device().BackBuffer(), gpu::Rect{0, 0, kWidth, kHeight}, &bgra));
+        int lit = 0;
+        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+            lit += bgra[i] + bgra[i + 1] + bgra[i + 2] > 0 ? 1 : 0;
+        return lit;
+    };
+
+    gDebugRenderer.ApplyVisualizationSettings();
+    EXPECT_EQ(drawnPixels(), 0);  // no switch: no view
+
+    uint8_t& shapes = *OvConfig::GetBool("debug.Physics.NX_VISUALIZE_COLLISION_SHAPES", false);
+    shapes = 1;
+    gDebugRenderer.ApplyVisualizationSettings();
+    const int lit = drawnPixels();
+    EXPECT_GT(lit, 40);                     // the box's edges as lines
+    EXPECT_LT(lit, kWidth * kHeight / 4);   // lines, not a filled box
+    EXPECT_GE(gDebugRenderer.linesDrawn, 12);
+
+    shapes = 0;
+    gDebugRenderer.ApplyVisualizationSettings();
+    gDebugRenderer.lineSource = nullptr;
+    gDebugRenderer.Shutdown();
+    delete box.handle;  // before the scene it lives in goes
+    box.handle = nullptr;
+    OvPhysics::Shutdown();
 }
 
 }  // namespace
