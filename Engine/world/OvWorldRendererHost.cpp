@@ -8,10 +8,12 @@
 #include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvReflectionRenderer.h"
+#include "Engine/render/OvSkyBoxRenderer.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvLight.h"
 #include "Engine/world/OvModelInstance.h"
+#include "Engine/world/OvSkyBox.h"
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysics.h"
 
@@ -156,6 +158,22 @@ void OvWorldRendererHost::RenderReflections(OvWorld& world, OvCamera&)
     });
 }
 
+// A cube sky reads the cube of its mesh's first material; a mesh sky draws the mesh around the eye.
+void OvWorldRendererHost::DrawSkyBox(const OvSkyBox* sky, const OvCamera& camera)
+{
+    const auto* instance = sky ? dynamic_cast<const OvModelInstance*>(sky->model) : nullptr;
+    OvMesh* mesh = instance ? MeshOf(instance->Model().mesh) : nullptr;
+    if (!mesh || mesh->SubsetCount() <= 0)
+        return;
+    if (sky->renderType == OvSkyBox::kRenderCube)
+    {
+        mesh->ResolvePreset(0, false);
+        gSkyBoxRenderer.Render(mesh->materials[0][0], camera);
+    }
+    else
+        gSkyBoxRenderer.RenderMesh(mesh, camera, 1.0f);
+}
+
 void OvWorldRendererHost::BeginPostProcess() { OvPostProcess::Begin(); }
 
 void OvWorldRendererHost::EndPostProcess()
@@ -208,9 +226,12 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     gWorldRenderer.EndPrepare();
 }
 
-void OvWorldRendererHost::RenderWorld(OvWorld&, OvCamera& camera)
+void OvWorldRendererHost::RenderWorld(OvWorld& world, OvCamera& camera)
 {
-    gWorldRenderer.Render(drawSky);
+    if (drawSky)
+        gWorldRenderer.Render(drawSky);
+    else
+        gWorldRenderer.Render([&] { DrawSkyBox(world.GetSkyBox(), camera); });
     if (!gReflectionRenderer.inPass)
         gDebugRenderer.Render(camera);
 }

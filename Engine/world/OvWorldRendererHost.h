@@ -5,6 +5,8 @@
 // and reflections exist the world is drawn straight to the back buffer.
 
 #include "Engine/render/OvWorldRenderer.h"
+
+class OvSkyBox;
 #include "Engine/world/OvWorldHost.h"
 
 #include <functional>
@@ -37,6 +39,7 @@ public:
     void BeginPostProcess() override;
     void ClearTarget() override;
     void PrepareWorld(OvWorld& world, OvCamera& camera) override;
+    // The world pass; its sky is `drawSky` when set, else the world's own sky box.
     void RenderWorld(OvWorld& world, OvCamera& camera) override;
     // Ends the scene and runs the chain with its final pass into the target current before.
     void EndPostProcess() override;
@@ -44,6 +47,8 @@ public:
     // Whether the actor's bounding sphere may be seen: radius 0 is never culled; the near plane
     // is tested first.
     static bool IsActorInFrustum(const OvActor& actor, const OvCamera& camera);
+    // The sky box's drawing: nothing without its model's mesh.
+    static void DrawSkyBox(const OvSkyBox* sky, const OvCamera& camera);
 
     // What a registered light actor gives the view; false for none. Lights describe themselves
     // unless the game sets another; unset: no lights.

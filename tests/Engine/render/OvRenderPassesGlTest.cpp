@@ -16,6 +16,9 @@
 
 #include "Engine/render/OvCamera.h"
 #include "Engine/render/OvRenderTarget.h"
+#include "Engine/world/OvSkyBox.h"
+#include "Engine/world/OvWorld.h"
+#include "Engine/world/OvWorldRendererHost.h"
 #include "Engine/foundation/OvConfig.h"
 #include "tests/Engine/render/GlRenderFixture.h"
 #include "tests/Engine/world/physics/PhysicsTestSupport.h"
@@ -118,6 +121,20 @@ protected:
         EXPECT_TRUE(Device().ReadPixels(surface, gpu::Rect{x, y, x + 1, y + 1}, &bgra));
         return bgra.size() == 4 ? uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0] : 0xDEADu;
     }
+    // A 4 x 4 cube whose faces have the walls' colours.
+    void MakeWallCube(OvTexture& cube)
+    {
+        gpu::TextureDesc desc;
+        desc.kind = gpu::TextureKind::Cube;
+        desc.width = desc.height = 4;
+        cube.texture = Device().CreateTexture(desc);
+        ASSERT_TRUE(cube.texture);
+        for (int face = 0; face < 6; ++face)
+        {
+            const std::vector<uint32_t> texels(16, kWallColours[face]);
+            ASSERT_TRUE(Device().UpdateTexture(cube.texture, face, 0, texels.data(), texels.size() * 4));
+        }
+    }
     // Channels compared at 5 bits, as the 16-bit cube keeps them.
     static uint32_t Coarse(uint32_t rgb) { return rgb & 0xF8F8F8u; }
 };
@@ -165,17 +182,8 @@ TEST_F(OvRenderPassesGl, TheSkyQuadShowsTheCubeFaceInTheViewDirection)
 {
     ASSERT_TRUE(StartGl());
     ASSERT_TRUE(gSkyBoxRenderer.Initialize());
-    gpu::TextureDesc desc;
-    desc.kind = gpu::TextureKind::Cube;
-    desc.width = desc.height = 4;
     OvTexture cube;
-    cube.texture = Device().CreateTexture(desc);
-    ASSERT_TRUE(cube.texture);
-    for (int face = 0; face < 6; ++face)
-    {
-        const std::vector<uint32_t> texels(16, kWallColours[face]);
-        ASSERT_TRUE(Device().UpdateTexture(cube.texture, face, 0, texels.data(), texels.size() * 4));
-    }
+    MakeWallCube(cube);
     OvMaterial sky;
     sky.textures[4] = &cube;
 
@@ -249,6 +257,45 @@ TEST_F(OvRenderPassesGl, ACollisionShapesSwitchShowsTheBodysWireframe)
     delete box.handle;  // before the scene it lives in goes
     box.handle = nullptr;
     OvPhysics::Shutdown();
+}
+
+TEST_F(OvRenderPassesGl, TheWorldViewDrawsItsCubeSkyBehindEverything)
+{
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(gSkyBoxRenderer.Initialize());
+    OvTexture cube;
+    MakeWallCube(cube);
+    OvWorldRendererHost host;
+    host.fileSystem = files.get();
+    class SkyWorld : public OvWorld
+    {
+    public:
+        OvSkyBox* GetSkyBox() override { return &sky; }
+        OvSkyBox sky;
+    } world;
+    // The sky's model is a mesh whose first material carries the cube.
+    world.sky.modelName = "MapEditor.Geometry.Box";
+    world.sky.renderType = OvSkyBox::kRenderCube;
+    world.sky.Load();
+    ASSERT_NE(world.sky.model, nullptr);
+    OvMesh* mesh = gMeshManager.GetMesh("MapEditor.Geometry.Box", false);
+    ASSERT_NE(mesh, nullptr);
+    mesh->ResolvePreset(0, false);
+    ASSERT_NE(mesh->materials[0][0], nullptr);
+    mesh->materials[0][0]->textures[4] = &cube;
+
+    OvCamera camera;
+    camera.direction = {1.0f, 0.0f, 0.0f};
+    camera.SetProjection(1.2f, 1.0f, 100.0f, float(kWidth) / float(kHeight));
+    camera.Update();
+    gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+    host.PrepareWorld(world, camera);
+    host.RenderWorld(world, camera);
+    EXPECT_EQ(Pixel(Device().BackBuffer(), kWidth / 2, kHeight / 2), kWallColours[0] & 0xFFFFFFu);
+
+    mesh->materials[0][0]->textures[4] = nullptr;
+    Device().DestroyTexture(cube.texture);
+    cube.texture = {};
 }
 
 }  // namespace
