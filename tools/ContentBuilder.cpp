@@ -5,6 +5,7 @@
 #include "Engine/foundation/OvFileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -41,9 +42,18 @@ OvString Identifier(const OvString& folder, const OvString& subfolder, const OvS
     return identifier;
 }
 
+bool SameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 } // namespace
 
 ContentBuilder::ContentBuilder() { RegisterContentConverters(*this); }
+
+void ContentBuilder::Require(std::string identifier) { required.push_back(std::move(identifier)); }
 
 void ContentBuilder::Register(ContentConverter converter)
 {
@@ -127,6 +137,15 @@ bool ContentBuilder::Build(const fs::path& contentDirectory, const fs::path& arc
 {
     std::vector<ContentSource> sources;
     bool sound = Collect(contentDirectory, sources, log);
+    for (const std::string& identifier : required) {
+        const bool present = std::any_of(sources.begin(), sources.end(), [&](const ContentSource& source) {
+            return SameText(source.folder + '.' + source.subfolder + '.' + source.name, identifier);
+        });
+        if (!present) {
+            log << contentDirectory.string() << ": " << identifier << " is missing\n";
+            sound = false;
+        }
+    }
 
     OvDataFileWriter writer;
     if (!writer.Begin(archivePath.string().c_str())) {

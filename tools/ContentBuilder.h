@@ -53,6 +53,10 @@ public:
     // Replaces a converter registered before for the same source extension.
     void Register(ContentConverter converter);
 
+    // A resource ("Folder.Subfolder.Name", any case) the content must hold: a build without it fails
+    // naming it. For resources whose absence the game would hide behind a default.
+    void Require(std::string identifier);
+
     // Packs every source under `contentDirectory`; files and folders whose names begin with '.'
     // are left out. Every problem is logged with its source file; with any problem nothing is
     // written and an archive already at `archivePath` stays as it was.
@@ -64,6 +68,7 @@ private:
                  std::vector<ContentExtra>& extras, std::ostream& log) const;
 
     std::vector<ContentConverter> converters;
+    std::vector<std::string> required;
 };
 
 // Every converter the content needs; each kind of resource that needs one adds it here.

@@ -12,6 +12,7 @@ void RegisterPosterConverter(ContentBuilder& builder);
 void RegisterSkinConverter(ContentBuilder& builder);
 void RegisterVistaConverter(ContentBuilder& builder);
 void RegisterTrackTextureConverters(ContentBuilder& builder);
+void RegisterGrainConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -29,4 +30,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterSkinConverter(builder);
     RegisterVistaConverter(builder);
     RegisterTrackTextureConverters(builder);
+    RegisterGrainConverter(builder);
 }

@@ -55,6 +55,7 @@ public:
         gTextureManager.fileSystem = gShaderManager.fileSystem = archive.get();
         gMaterialManager.fileSystem = gMeshManager.fileSystem = archive.get();
         gRenderDevice.links.isForeground = [] { return true; };
+        gRenderDevice.LinkConfigValues();  // the tests empty the configuration store first
         std::error_code copyError;
         std::filesystem::copy_file(BinDir() / "Maps" / (mapName + ".map"), "Maps/" + mapName + ".map",
                                    std::filesystem::copy_options::overwrite_existing, copyError);
