@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvLight.h"
+#include "Engine/world/OvNewParticleSystem.h"
 #include "Engine/world/OvPortal.h"
 #include "Engine/world/OvSceneTree.h"
 #include "Engine/world/OvWorldHost.h"
@@ -135,6 +136,8 @@ OvActor* OvWorld::CreateActor(int32_t kind)
         return new OvPortal;
     case ActorKind::kLight:
         return new OvLight;
+    case ActorKind::kParticleSystem:
+        return new OvNewParticleSystem;
     default:
         return nullptr;
     }
@@ -364,6 +367,8 @@ bool OvWorld::ReadActor(OvFileStream& stream, int32_t kind)
         return false;
     }
     actor->fromMap = 1;
+    if (auto* particles = dynamic_cast<OvNewParticleSystem*>(actor))
+        particles->mapFlag = 1;
     if (!actor->Deserialize(stream))
     {
         OvDebugTrace("World: the actor record of kind %d is cut short; the rest of the stream is skipped\n", kind);
