@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/render/OvCanvas.h"
+#include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvMovieTextureRenderer.h"
 #include "Engine/render/OvRenderTarget.h"
@@ -44,6 +45,7 @@ OvRenderDeviceLinks OvManagerLinks()
     OvAddCanvasLinks(links);
     OvAddRenderTargetLinks(links);
     OvAddMovieLinks(links);
+    OvAddEffectPassLinks(links);
     return links;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/render/OvCamera.h"
+#include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
@@ -529,7 +530,17 @@ void OvWorldRenderer::DrawItem(const OvDrawItem& item)
         drawHook(item);
         return;
     }
-    // Cloth, particle systems and trails draw through passes that are not part of this renderer yet.
+    if (item.hasActor && item.actor.particles)
+    {
+        gNewParticleSystemRenderer.Draw(*item.actor.particles, camera ? camera->view : OvMatrix::Identity());
+        return;
+    }
+    if (item.hasActor && item.actor.trail)
+    {
+        gTrailRenderer.Draw(*item.actor.trail);
+        return;
+    }
+    // Cloth draws through a pass that is not part of this renderer yet.
     if (item.hasActor && item.actor.physicsType == OvModelActor::kClothPhysics)
         return;
     if (item.model && item.mesh)
