@@ -1,4 +1,5 @@
 #include "tools/MapWriter.h"
+#include "tools/ParticleSources.h"
 
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/world/OvMapLoading.h"
@@ -113,6 +114,14 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         return (in >> s.rings) && s.rings >= 3 && s.rings <= 4096;
     if (key == "material")
         return static_cast<bool>(in >> s.material);
+    if (key == "particles")
+    {
+        MapParticleSystem system;
+        if (!(in >> system.t >> system.across >> system.up >> system.name) || system.t < 0.0f || system.t > 1.0f)
+            return false;
+        s.particleSystems.push_back(system);
+        return true;
+    }
     if (key == "checkpoint")
     {
         int32_t k = 0;
@@ -193,6 +202,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         out.WriteInt32(ActorKind::kStartLocation);
         location.Serialize(out);
     }
+    WriteMapParticleSystems(s, out);
 }
 
 }  // namespace
@@ -308,6 +318,12 @@ bool WriteMaps(const fs::path& contentDirectory, const fs::path& outputDirectory
             MapSource source;
             const bool parsed = ReadText(path, text) && ParseMapSource(text, source, problem);
             source.trackModel = TrackModelName(path);
+            if (parsed && !ReadMapParticleSources(contentDirectory, source, problem))
+            {
+                log << path.string() << ": " << problem << "\n";
+                sound = false;
+                continue;
+            }
             if (!parsed || !WriteMapFile(source, outputDirectory / (path.stem().string() + ".map"), problem))
             {
                 log << path.string() << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";

@@ -19,6 +19,9 @@
 //   checkpoint k                path node k (from 1) is a checkpoint
 //   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
 //   material <name>             the tube wall's material (none: the default material)
+//   particles t across up <name> a particle system at lap fraction t, moved across and up by those
+//                               fractions of the radius, with the settings of the particle source
+//                               content/<name's three parts as folders>.psys
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -32,6 +35,14 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// A particle system placed in the map; `text` is its source, read by WriteMaps.
+struct MapParticleSystem
+{
+    float t = 0.0f, across = 0.0f, up = 0.0f;
+    std::string name;
+    std::string text;
+};
 
 struct MapSource
 {
@@ -56,6 +67,7 @@ struct MapSource
     int32_t rings = 0;  // 0: four per path node
     std::string material;
     std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
+    std::vector<MapParticleSystem> particleSystems;
 };
 
 // False with `error` naming the line when the text is not a track source.

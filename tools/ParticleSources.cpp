@@ -3,6 +3,7 @@
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvTexture.h"
 #include "Engine/world/OvNewParticleSystem.h"
+#include "tools/MapWriter.h"
 #include "tools/MeshMaterialSources.h"
 
 #include <algorithm>
@@ -165,7 +166,8 @@ bool ParseParticleSprite(const std::string& text, ParticleSprite& sprite, std::s
             ok = (in >> sprite.size) && sprite.size >= 4 && sprite.size <= 256 && (sprite.size & (sprite.size - 1)) == 0;
         else if (key == "shape")
             ok = (in >> sprite.shape) &&
-                 (sprite.shape == "soft" || sprite.shape == "ring" || sprite.shape == "spark" || sprite.shape == "smoke");
+                 (sprite.shape == "soft" || sprite.shape == "ring" || sprite.shape == "spark" || sprite.shape == "smoke" ||
+                  sprite.shape == "band");
         else if (key == "colour")
             ok = (in >> sprite.colour[0] >> sprite.colour[1] >> sprite.colour[2]) &&
                  std::all_of(sprite.colour, sprite.colour + 3, [](float c) { return c >= 0.0f && c <= 1.0f; });
@@ -189,6 +191,8 @@ std::vector<uint8_t> ParticleSpritePixels(const ParticleSprite& sprite)
             float alpha = 0.0f;
             if (sprite.shape == "soft")
                 alpha = std::pow(std::max(0.0f, 1.0f - r), 2.0f);
+            else if (sprite.shape == "band")
+                alpha = std::pow(std::max(0.0f, 1.0f - std::abs(dx)), 1.5f);  // across u only: a ribbon
             else if (sprite.shape == "ring")
                 alpha = std::max(0.0f, 1.0f - std::abs(r - 0.7f) * 6.0f);
             else if (sprite.shape == "spark")
@@ -255,6 +259,49 @@ bool ConvertParticleSource(const ContentSource& source, std::vector<uint8_t>& by
 }
 
 }  // namespace
+
+bool ReadMapParticleSources(const std::filesystem::path& contentDirectory, MapSource& source, std::string& error)
+{
+    for (MapParticleSystem& placed : source.particleSystems)
+    {
+        std::filesystem::path path = contentDirectory;
+        std::string rest = placed.name;
+        for (int part = 0; part < 2; ++part)
+        {
+            const size_t dot = rest.find('.');
+            if (dot == std::string::npos)
+                return error = "particles \"" + placed.name + "\" is not a Folder.Subfolder.Name", false;
+            path /= rest.substr(0, dot);
+            rest = rest.substr(dot + 1);
+        }
+        path /= rest + ".psys";
+        OvNewParticleSystem check;
+        std::string why;
+        if (!ReadText(path, placed.text))
+            return error = "particles \"" + placed.name + "\": " + path.string() + " cannot be read", false;
+        if (!ParseParticleSource(placed.text, check, why))
+            return error = "particles \"" + placed.name + "\": " + why, false;
+    }
+    return true;
+}
+
+void WriteMapParticleSystems(const MapSource& source, OvFileStream& out)
+{
+    for (const MapParticleSystem& placed : source.particleSystems)
+    {
+        OvNewParticleSystem system;
+        std::string ignored;
+        ParseParticleSource(placed.text, system, ignored);
+        OvMatrix frame = CentreLineFrame(source, placed.t);
+        frame.SetTranslation(frame.Translation() + frame.Row(0) * (placed.across * source.radius) +
+                             frame.Row(1) * (placed.up * source.radius));
+        system.SetLocalMatrix(frame);
+        system.name = placed.name.c_str();
+        system.fromMap = 1;
+        out.WriteInt32(ActorKind::kParticleSystem);
+        system.Serialize(out);
+    }
+}
 
 void RegisterParticleConverters(ContentBuilder& builder)
 {

@@ -13,12 +13,13 @@
 //
 // A ".sprite" source becomes a texture drawn by the builder: lines "<key> <values>":
 //   size n          the square's side, a power of two from 4 to 256
-//   shape soft|ring|spark|smoke
+//   shape soft|ring|spark|smoke|band (band fades across u only)
 //   colour r g b    (0 to 1; the alpha comes from the shape)
 
 #include "tools/ContentBuilder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,14 @@ struct ParticleSprite
 bool ParseParticleSprite(const std::string& text, ParticleSprite& sprite, std::string& error);
 // Its pixels, bytes B, G, R, A, rows from the top.
 std::vector<uint8_t> ParticleSpritePixels(const ParticleSprite& sprite);
+
+struct MapSource;
+class OvFileStream;
+
+// Reads the source of every particle system the track places (false naming the one that is
+// missing or does not parse).
+bool ReadMapParticleSources(const std::filesystem::path& contentDirectory, MapSource& source, std::string& error);
+// Writes them as map actors: each at its place on the centre line, marked as read from the map.
+void WriteMapParticleSystems(const MapSource& source, OvFileStream& out);
 
 void RegisterParticleConverters(ContentBuilder& builder);

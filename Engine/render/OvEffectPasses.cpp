@@ -31,6 +31,61 @@ constexpr uint32_t kTrailFormat = gpu::fvf::XYZ | gpu::fvf::Diffuse | gpu::fvf::
 
 }  // namespace
 
+// ---- Both passes -------------------------------------------------------------------------------
+
+bool OvEffectPass::Initialize()
+{
+    if (started)
+        return initialised != 0;
+    started = 1;
+    OnResetDevice();
+    return initialised != 0;
+}
+
+void OvEffectPass::Shutdown()
+{
+    Release();
+    started = 0;
+}
+
+void OvEffectPass::OnLostDevice()
+{
+    Release();
+}
+
+void OvEffectPass::OnResetDevice()
+{
+    if (!started)
+        return;
+    Release();
+    gpu::Device* device = gRenderDevice.GetDevice();
+    if (!device)
+        return;
+    owner = device;
+    initialised = CreateResources(*device) ? 1 : 0;
+    if (!initialised)
+    {
+        OvDebugTrace("%s: its buffers cannot be made; nothing is drawn until the next reset\n", What());
+        Release();
+    }
+}
+
+void OvEffectPass::Release()
+{
+    // A device made anew since (after a failed reset, or a test's) owns none of these handles.
+    if (owner && owner == gRenderDevice.GetDevice())
+        ReleaseResources(*owner);
+    ForgetResources();
+    owner = nullptr;
+    initialised = 0;
+}
+
+gpu::Device* OvEffectPass::DrawDevice() const
+{
+    gpu::Device* device = gRenderDevice.GetDevice();
+    return initialised && device && device == owner ? device : nullptr;
+}
+
 // ---- Particles ---------------------------------------------------------------------------------
 
 void OvNewParticleSystemRenderer::QuadIndices(int32_t quad, uint16_t out[6])
@@ -40,79 +95,37 @@ void OvNewParticleSystemRenderer::QuadIndices(int32_t quad, uint16_t out[6])
     std::memcpy(out, quadIndices, sizeof(quadIndices));
 }
 
-bool OvNewParticleSystemRenderer::Initialize()
+bool OvNewParticleSystemRenderer::CreateResources(gpu::Device& device)
 {
-    if (started)
-        return initialised != 0;
-    started = 1;
-    OnResetDevice();
-    return initialised != 0;
-}
-
-void OvNewParticleSystemRenderer::Shutdown()
-{
-    OnLostDevice();
-    started = 0;
-}
-
-void OvNewParticleSystemRenderer::OnLostDevice()
-{
-    ReleaseResources();
-}
-
-void OvNewParticleSystemRenderer::OnResetDevice()
-{
-    if (!started)
-        return;
-    ReleaseResources();
-    if (!CreateResources())
-    {
-        OvDebugTrace("Particle pass: its buffers cannot be made; particles are not drawn\n");
-        ReleaseResources();
-    }
-}
-
-bool OvNewParticleSystemRenderer::CreateResources()
-{
-    gpu::Device* device = gRenderDevice.GetDevice();
-    if (!device)
-        return false;
-    owner = device;
-    layout = device->CreateVertexLayout(kParticleElements);
+    layout = device.CreateVertexLayout(kParticleElements);
     for (gpu::BufferHandle& buffer : buffers)
-    {
-        buffer = device->CreateVertexBuffer(kBufferBytes, gpu::Usage::Dynamic);
-        if (!buffer)
+        if (!(buffer = device.CreateVertexBuffer(kBufferBytes, gpu::Usage::Dynamic)))
             return false;
-    }
     std::vector<uint16_t> quadIndices(size_t(kQuadsPerBuffer) * 6);
     for (int32_t q = 0; q < kQuadsPerBuffer; ++q)
         QuadIndices(q, &quadIndices[size_t(q) * 6]);
-    indices = device->CreateIndexBuffer(kIndexBytes, gpu::IndexFormat::U16, gpu::Usage::Dynamic, quadIndices.data());
+    indices = device.CreateIndexBuffer(kIndexBytes, gpu::IndexFormat::U16, gpu::Usage::Dynamic, quadIndices.data());
     current = 0;
-    initialised = layout && indices ? 1 : 0;
-    return initialised != 0;
+    return layout && indices;
 }
 
-void OvNewParticleSystemRenderer::ReleaseResources()
+void OvNewParticleSystemRenderer::ReleaseResources(gpu::Device& device)
 {
-    // A device made anew since (a test's, or after a failed reset) owns none of these handles.
-    if (owner && owner == gRenderDevice.GetDevice())
-    {
-        for (gpu::BufferHandle& buffer : buffers)
-            if (buffer)
-                owner->DestroyBuffer(buffer);
-        if (indices)
-            owner->DestroyBuffer(indices);
-        if (layout)
-            owner->DestroyVertexLayout(layout);
-    }
+    for (gpu::BufferHandle& buffer : buffers)
+        if (buffer)
+            device.DestroyBuffer(buffer);
+    if (indices)
+        device.DestroyBuffer(indices);
+    if (layout)
+        device.DestroyVertexLayout(layout);
+}
+
+void OvNewParticleSystemRenderer::ForgetResources()
+{
     for (gpu::BufferHandle& buffer : buffers)
         buffer = {};
     indices = {};
     layout = {};
-    owner = nullptr;
-    initialised = 0;
 }
 
 void OvNewParticleSystemRenderer::StretchDirection(const OvParticleSystemView& system, const OvParticleFields& particle,
@@ -146,8 +159,8 @@ void OvNewParticleSystemRenderer::Flush(gpu::Device& device, int32_t quads)
 
 void OvNewParticleSystemRenderer::Draw(const OvParticleSystemView& system, const OvMatrix& view)
 {
-    gpu::Device* device = gRenderDevice.GetDevice();
-    if (!initialised || !gRenderDevice.particlesEnabled || system.count <= 0 || !system.first || device != owner)
+    gpu::Device* device = DrawDevice();
+    if (!device || !gRenderDevice.particlesEnabled || system.count <= 0 || !system.first)
         return;
     device->SetVertexLayout(layout);
     device->SetIndices(indices);
@@ -199,69 +212,30 @@ void OvNewParticleSystemRenderer::Draw(const OvParticleSystemView& system, const
 
 // ---- Trails ------------------------------------------------------------------------------------
 
-bool OvTrailRenderer::Initialize()
+bool OvTrailRenderer::CreateResources(gpu::Device& device)
 {
-    if (started)
-        return initialised != 0;
-    started = 1;
-    OnResetDevice();
-    return initialised != 0;
+    vertices = device.CreateVertexBuffer(size_t(kVertexCapacity) * sizeof(OvTrailVertex), gpu::Usage::Dynamic);
+    indices = device.CreateIndexBuffer(size_t(kIndexCapacity) * 2, gpu::IndexFormat::U16, gpu::Usage::Dynamic);
+    return vertices && indices;
 }
 
-void OvTrailRenderer::Shutdown()
+void OvTrailRenderer::ReleaseResources(gpu::Device& device)
 {
-    OnLostDevice();
-    started = 0;
+    if (vertices)
+        device.DestroyBuffer(vertices);
+    if (indices)
+        device.DestroyBuffer(indices);
 }
 
-void OvTrailRenderer::OnLostDevice()
+void OvTrailRenderer::ForgetResources()
 {
-    ReleaseResources();
-}
-
-void OvTrailRenderer::OnResetDevice()
-{
-    if (!started)
-        return;
-    ReleaseResources();
-    if (!CreateResources())
-    {
-        OvDebugTrace("Trail pass: its buffers cannot be made; trails are not drawn\n");
-        ReleaseResources();
-    }
-}
-
-bool OvTrailRenderer::CreateResources()
-{
-    gpu::Device* device = gRenderDevice.GetDevice();
-    if (!device)
-        return false;
-    owner = device;
-    vertices = device->CreateVertexBuffer(size_t(kVertexCapacity) * sizeof(OvTrailVertex), gpu::Usage::Dynamic);
-    indices = device->CreateIndexBuffer(size_t(kIndexCapacity) * 2, gpu::IndexFormat::U16, gpu::Usage::Dynamic);
-    initialised = vertices && indices ? 1 : 0;
-    return initialised != 0;
-}
-
-void OvTrailRenderer::ReleaseResources()
-{
-    if (owner && owner == gRenderDevice.GetDevice())
-    {
-        if (vertices)
-            owner->DestroyBuffer(vertices);
-        if (indices)
-            owner->DestroyBuffer(indices);
-    }
     vertices = indices = {};
-    owner = nullptr;
-    initialised = 0;
 }
 
 void OvTrailRenderer::Draw(const OvTrailView& trail)
 {
-    gpu::Device* device = gRenderDevice.GetDevice();
-    if (!initialised || device != owner || !trail.vertices || !trail.indices || trail.vertexCount <= 0 ||
-        trail.indexCount < 6)
+    gpu::Device* device = DrawDevice();
+    if (!device || !trail.vertices || !trail.indices || trail.vertexCount <= 0 || trail.indexCount < 6)
         return;
     int32_t quads = std::min(trail.indexCount / 6, trail.vertexCount / 4);
     if (quads > kMaxQuads)

@@ -26,7 +26,41 @@ struct OvParticleVertex
 };
 static_assert(sizeof(OvParticleVertex) == 52);
 
-class OvNewParticleSystemRenderer
+// What both passes share: resources made once by Initialize, released by Shutdown and made anew
+// around a device reset, all on the device they were made on.
+class OvEffectPass
+{
+public:
+    OvEffectPass() = default;
+    virtual ~OvEffectPass() = default;
+    OvEffectPass(const OvEffectPass&) = delete;
+    OvEffectPass& operator=(const OvEffectPass&) = delete;
+
+    // Makes the resources once; false (and nothing drawn) when they cannot be made.
+    bool Initialize();
+    void Shutdown();
+    void OnLostDevice();
+    void OnResetDevice();
+
+    bool IsInitialised() const { return initialised != 0; }
+
+protected:
+    // The device to draw on: the one the resources belong to, else null.
+    platform::gpu::Device* DrawDevice() const;
+    virtual bool CreateResources(platform::gpu::Device& device) = 0;
+    virtual void ReleaseResources(platform::gpu::Device& device) = 0;
+    virtual void ForgetResources() = 0;
+    virtual const char* What() const = 0;
+
+private:
+    void Release();
+
+    uint8_t initialised = 0;
+    uint8_t started = 0;  // Initialize ran and Shutdown has not
+    platform::gpu::Device* owner = nullptr;
+};
+
+class OvNewParticleSystemRenderer : public OvEffectPass
 {
 public:
     static constexpr int32_t kQuadsPerBuffer = 1024;
@@ -34,16 +68,6 @@ public:
     static constexpr int32_t kVertexStride = sizeof(OvParticleVertex);
     static constexpr int32_t kBufferBytes = kQuadsPerBuffer * 4 * kVertexStride;  // 212992
     static constexpr int32_t kIndexBytes = kQuadsPerBuffer * 6 * 2;             // 12288
-
-    OvNewParticleSystemRenderer() = default;
-    OvNewParticleSystemRenderer(const OvNewParticleSystemRenderer&) = delete;
-    OvNewParticleSystemRenderer& operator=(const OvNewParticleSystemRenderer&) = delete;
-
-    // Makes the resources once; false (and nothing drawn) when a buffer cannot be made.
-    bool Initialize();
-    void Shutdown();
-    void OnLostDevice();
-    void OnResetDevice();
 
     // Every particle of the system, in batches of at most kQuadsPerBuffer quads, each from the
     // next buffer of the ring. `view` is the camera's view matrix. Nothing with the particle switch
@@ -57,26 +81,24 @@ public:
     // The six indices of quad q: 4q, 4q+1, 4q+2, 4q, 4q+2, 4q+3.
     static void QuadIndices(int32_t quad, uint16_t out[6]);
 
-    bool IsInitialised() const { return initialised != 0; }
     int32_t CurrentBuffer() const { return current; }
     platform::gpu::BufferHandle RingBuffer(int32_t index) const { return buffers[index]; }
     platform::gpu::BufferHandle IndexBuffer() const { return indices; }
 
 private:
-    bool CreateResources();
-    void ReleaseResources();
+    bool CreateResources(platform::gpu::Device& device) override;
+    void ReleaseResources(platform::gpu::Device& device) override;
+    void ForgetResources() override;
+    const char* What() const override { return "Particle pass"; }
     void Flush(platform::gpu::Device& device, int32_t quads);
 
-    uint8_t initialised = 0;
-    uint8_t started = 0;  // Initialize ran and Shutdown has not
-    platform::gpu::Device* owner = nullptr;
     platform::gpu::VertexLayoutHandle layout;
     platform::gpu::BufferHandle buffers[kBufferCount];
     platform::gpu::BufferHandle indices;
     int32_t current = 0;
 };
 
-class OvTrailRenderer
+class OvTrailRenderer : public OvEffectPass
 {
 public:
     static constexpr int32_t kVertexCapacity = 6000;
@@ -84,29 +106,17 @@ public:
     // A quad takes 4 vertices and 6 indices: the index buffer holds 1000 of them.
     static constexpr int32_t kMaxQuads = kIndexCapacity / 6;
 
-    OvTrailRenderer() = default;
-    OvTrailRenderer(const OvTrailRenderer&) = delete;
-    OvTrailRenderer& operator=(const OvTrailRenderer&) = delete;
-
-    bool Initialize();
-    void Shutdown();
-    void OnLostDevice();
-    void OnResetDevice();
-
     // Copies the trail into the buffers (with discard) and draws it as one indexed list. A trail
     // beyond the buffers draws its first kMaxQuads quads, with a trace; indices that reach past
     // the copied vertices draw nothing.
     void Draw(const OvTrailView& trail);
 
-    bool IsInitialised() const { return initialised != 0; }
-
 private:
-    bool CreateResources();
-    void ReleaseResources();
+    bool CreateResources(platform::gpu::Device& device) override;
+    void ReleaseResources(platform::gpu::Device& device) override;
+    void ForgetResources() override;
+    const char* What() const override { return "Trail pass"; }
 
-    uint8_t initialised = 0;
-    uint8_t started = 0;
-    platform::gpu::Device* owner = nullptr;
     platform::gpu::BufferHandle vertices;
     platform::gpu::BufferHandle indices;
 };

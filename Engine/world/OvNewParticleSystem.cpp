@@ -206,6 +206,9 @@ bool OvNewParticleSystem::Deserialize(OvFileStream& stream)
     renderFlagB = 0;
     renderFlagC = 0;
     material = nullptr;
+    // The world's map readers mark what they read before the record.
+    if (fromMap)
+        mapFlag = 1;
     return true;
 }
 

@@ -367,8 +367,6 @@ bool OvWorld::ReadActor(OvFileStream& stream, int32_t kind)
         return false;
     }
     actor->fromMap = 1;
-    if (auto* particles = dynamic_cast<OvNewParticleSystem*>(actor))
-        particles->mapFlag = 1;
     if (!actor->Deserialize(stream))
     {
         OvDebugTrace("World: the actor record of kind %d is cut short; the rest of the stream is skipped\n", kind);
