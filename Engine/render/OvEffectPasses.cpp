@@ -1,6 +1,7 @@
 #include "Engine/render/OvEffectPasses.h"
 
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace gpu = platform::gpu;
 
 OvNewParticleSystemRenderer gNewParticleSystemRenderer;
 OvTrailRenderer gTrailRenderer;
+OvClothActorRenderer gClothActorRenderer;
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr gpu::VertexElement kParticleElements[] = {
     {44, gpu::VertexType::Float2, gpu::VertexSemantic::TexCoord, 4},
 };
 
+constexpr int kClothVertexStride = 52;  // the world vertex
 constexpr uint32_t kTrailFormat = gpu::fvf::XYZ | gpu::fvf::Diffuse | gpu::fvf::Tex1;
 
 }  // namespace
@@ -258,6 +261,26 @@ void OvTrailRenderer::Draw(const OvTrailView& trail)
     device->SetStreamSource(vertices, 0, sizeof(OvTrailVertex));
     device->SetIndices(indices);
     device->DrawIndexedPrimitive(gpu::Primitive::TriangleList, 0, 0, quads * 2);
+}
+
+// ---- Cloth -------------------------------------------------------------------------------------
+
+void OvClothActorRenderer::Draw(const OvClothView& cloth)
+{
+    gpu::Device* device = gRenderDevice.GetDevice();
+    if (!device || !cloth.vertices || !cloth.indices || cloth.vertexCount <= 0 || cloth.indexCount < 3)
+        return;
+    const int32_t indexCount = cloth.indexCount / 3 * 3;
+    for (int32_t i = 0; i < indexCount; ++i)
+        if (cloth.indices[i] >= uint32_t(cloth.vertexCount))
+        {
+            OvDebugTrace("Cloth pass: index %u reaches past the cloth's %d vertices; not drawn\n", cloth.indices[i],
+                         cloth.vertexCount);
+            return;
+        }
+    device->SetVertexLayout(gMeshManager.VertexLayout());
+    device->DrawIndexedPrimitiveUP(gpu::Primitive::TriangleList, cloth.vertexCount, indexCount / 3, cloth.indices,
+                                   gpu::IndexFormat::U32, cloth.vertices, kClothVertexStride);
 }
 
 // ---- Device links ------------------------------------------------------------------------------

@@ -121,7 +121,18 @@ private:
     platform::gpu::BufferHandle indices;
 };
 
+// Cloth: the whole simulated triangle list straight from the cloth's arrays, through the device's
+// streaming buffer, with the world vertex's declaration. It keeps no resources of its own.
+class OvClothActorRenderer
+{
+public:
+    // Nothing for a cloth without vertices or indices; indices that reach past the vertices draw
+    // nothing (with a trace). An effect pass must be begun.
+    void Draw(const OvClothView& cloth);
+};
+
 extern OvNewParticleSystemRenderer gNewParticleSystemRenderer;
+extern OvClothActorRenderer gClothActorRenderer;
 extern OvTrailRenderer gTrailRenderer;
 
 struct OvRenderDeviceLinks;

@@ -45,3 +45,13 @@ struct OvTrailView
     int32_t indexCount = 0;
     float value2 = 1.0f;
 };
+
+// A cloth's simulated mesh: 52-byte world vertices (position, normal, texture coordinates 0,
+// tangent, texture coordinates 1), already in world space, and 32-bit indices.
+struct OvClothView
+{
+    const void* vertices = nullptr;
+    int32_t vertexCount = 0;
+    const uint32_t* indices = nullptr;
+    int32_t indexCount = 0;
+};

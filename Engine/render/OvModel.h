@@ -39,6 +39,7 @@ struct OvModelActor
     // A particle system's or trail's data for its pass; null for model draws.
     const struct OvParticleSystemView* particles = nullptr;
     const struct OvTrailView* trail = nullptr;
+    const struct OvClothView* cloth = nullptr;  // a cloth actor's simulated mesh
 };
 
 // Presets a draw may ask for besides 0 to 29.

@@ -540,9 +540,13 @@ void OvWorldRenderer::DrawItem(const OvDrawItem& item)
         gTrailRenderer.Draw(*item.actor.trail);
         return;
     }
-    // Cloth draws through a pass that is not part of this renderer yet.
     if (item.hasActor && item.actor.physicsType == OvModelActor::kClothPhysics)
+    {
+        // A cloth is drawn from its simulated mesh only; its model's mesh would stand still.
+        if (item.actor.cloth)
+            gClothActorRenderer.Draw(*item.actor.cloth);
         return;
+    }
     if (item.model && item.mesh)
         item.mesh->DrawSubset(item.subset, item.viewDepth);
 }

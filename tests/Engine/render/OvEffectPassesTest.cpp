@@ -1,6 +1,6 @@
-// The particle and trail passes on a recording device: batches through the ring of buffers, the
-// index pattern, stretch directions, the switches that draw nothing, and trails at and beyond the
-// buffers' capacity.
+// The particle, trail and cloth passes on a recording device: batches through the ring of buffers,
+// the index pattern, stretch directions, the switches that draw nothing, trails at and beyond the
+// buffers' capacity, and cloths with and without their arrays.
 
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/render/OvEffectPasses.h"
@@ -221,4 +221,45 @@ TEST_F(OvEffectPassesTest, TrailsDrawWholeUpToTheBuffersAndNeverPastThem)
     TrailFixture none(0);
     gTrailRenderer.Draw(none.view);
     EXPECT_EQ(recording->Count("Draw"), 0);
+}
+
+TEST_F(OvEffectPassesTest, ClothDrawsItsWholeTriangleListOrNothing)
+{
+    struct Vertex
+    {
+        float values[13];
+    };
+    static_assert(sizeof(Vertex) == 52);
+    std::vector<Vertex> vertices(4);
+    std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    OvClothView cloth;
+    cloth.vertices = vertices.data();
+    cloth.vertexCount = 4;
+    cloth.indices = indices.data();
+    cloth.indexCount = 6;
+    gClothActorRenderer.Draw(cloth);
+    EXPECT_EQ(Matching("Draw "), std::vector<std::string>{"Draw TriangleList 6 indexed"});
+
+    struct Case
+    {
+        const char* what;
+        const void* vertices;
+        const uint32_t* indices;
+        int32_t indexCount;
+    };
+    indices.push_back(9);  // one more triangle's worth reaching past the vertices
+    indices.push_back(1);
+    indices.push_back(2);
+    for (const Case& c : {Case{"no indices", vertices.data(), nullptr, 0}, Case{"no index count", vertices.data(), indices.data(), 0},
+                          Case{"no vertices", nullptr, indices.data(), 6}, Case{"an index past the vertices", vertices.data(), indices.data(), 9}})
+    {
+        recording->ClearCalls();
+        OvClothView broken = cloth;
+        broken.vertices = c.vertices;
+        broken.indices = c.indices;
+        broken.indexCount = c.indexCount;
+        OvDebugTraceCapture quiet;
+        gClothActorRenderer.Draw(broken);
+        EXPECT_EQ(recording->Count("Draw"), 0) << c.what;
+    }
 }
