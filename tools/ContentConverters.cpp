@@ -7,6 +7,11 @@ void RegisterTextureConverter(ContentBuilder& builder);
 void RegisterAnimodelConverter(ContentBuilder& builder);
 void RegisterMeshMaterialConverters(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
+void RegisterPictureConverter(ContentBuilder& builder);
+void RegisterPosterConverter(ContentBuilder& builder);
+void RegisterSkinConverter(ContentBuilder& builder);
+void RegisterVistaConverter(ContentBuilder& builder);
+void RegisterTrackTextureConverters(ContentBuilder& builder);
 void RegisterParticleConverters(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
@@ -20,5 +25,10 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterAnimodelConverter(builder);
     RegisterMeshMaterialConverters(builder);
     RegisterMapConverter(builder);
+    RegisterPictureConverter(builder);
+    RegisterPosterConverter(builder);
+    RegisterSkinConverter(builder);
+    RegisterVistaConverter(builder);
+    RegisterTrackTextureConverters(builder);
     RegisterParticleConverters(builder);
 }

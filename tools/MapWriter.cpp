@@ -1,11 +1,13 @@
 #include "tools/MapWriter.h"
 #include "tools/ParticleSources.h"
+#include "tools/SourceLines.h"
 
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/world/OvMapLoading.h"
 #include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvSkyBox.h"
 #include "game/race/CMap.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CStartLocation.h"
 
 #include <algorithm>
@@ -31,27 +33,6 @@ bool ReadFloats(std::istringstream& in, float* values, int count)
     return true;
 }
 
-// Calls `read` with the key and the rest of each "<key> <values>" line ('#' starts a comment);
-// false with `error` naming the first line it refuses.
-template <typename Reader>
-bool ReadKeyLines(const std::string& text, std::string& error, Reader read)
-{
-    std::istringstream lines(text);
-    std::string line;
-    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
-    {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream in(line);
-        std::string key;
-        if (!(in >> key))
-            continue;
-        if (!read(key, in))
-            return error = "line " + std::to_string(lineNumber) + ": cannot read \"" + key + "\"", false;
-    }
-    return true;
-}
-
 bool ReadColor(std::istringstream& in, OvVector4& color)
 {
     float v[4];
@@ -59,6 +40,67 @@ bool ReadColor(std::istringstream& in, OvVector4& color)
         return false;
     color = {v[0], v[1], v[2], v[3]};
     return true;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "<name> | <line> | ...": the name becomes a file name, so it may not leave the maps folder.
+bool ReadVariant(std::istringstream& in, MapSource& s)
+{
+    std::string rest;
+    std::getline(in, rest);
+    MapSource::Variant variant;
+    std::istringstream parts(rest);
+    std::string part;
+    for (bool first = true; std::getline(parts, part, '|'); first = false)
+    {
+        part = Trimmed(part);
+        if (first)
+            variant.name = part;
+        else if (!part.empty())
+            variant.lines.push_back(part);
+    }
+    const std::string& name = variant.name;
+    if (name.empty() || name.starts_with('.') || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    s.variants.push_back(std::move(variant));
+    return true;
+}
+
+// The same closed line driven the other way round from the same first point; a checkpoint stays
+// at its place on the line, so its node number counts from the other end.
+// A lap fraction of the track as seen driving the other way round from the same first point.
+float Mirrored(float t) { return t > 0.0f ? 1.0f - t : 0.0f; }
+
+void Reverse(MapSource& s)
+{
+    if (s.points.size() > 1)
+        std::reverse(s.points.begin() + 1, s.points.end());
+    std::vector<float>& radii = s.shape.pointRadii;
+    if (radii.size() > 1)
+        std::reverse(radii.begin() + 1, radii.end());
+    if (s.nodeCount > 0)
+        for (int32_t& k : s.checkpoints)
+            k = (s.nodeCount - (k - 1)) % s.nodeCount + 1;
+    // Everything placed along the lap stays where it stands on the tube.
+    for (std::vector<TrackSpan>* spans : {&s.shape.forks, &s.shape.jumps})
+        for (TrackSpan& span : *spans)
+            span = {Mirrored(span.t1), Mirrored(span.t0)};
+    for (TrackPickup& pickup : s.shape.pickups)
+    {
+        pickup.t = Mirrored(pickup.t);
+        pickup.angle = -pickup.angle;  // the right wall is on the left now
+    }
+    for (TrackLight& light : s.extras.lights)
+        light.t = Mirrored(light.t);
+    for (TrackPortal& portal : s.extras.portals)
+        portal.t = Mirrored(portal.t);
 }
 
 bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
@@ -100,6 +142,10 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         if (!ReadFloats(in, v, 3))
             return false;
         s.points.push_back({v[0], v[1], v[2]});
+        float radius = 0.0f;
+        if (in >> radius && radius <= 0.0f)
+            return false;
+        s.shape.pointRadii.push_back(radius);
         return true;
     }
     if (key == "radius")
@@ -114,6 +160,12 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         return (in >> s.rings) && s.rings >= 3 && s.rings <= 4096;
     if (key == "material")
         return static_cast<bool>(in >> s.material);
+    if (key == "picture")
+        return static_cast<bool>(in >> s.picture);
+    if (key == "loading")
+        return static_cast<bool>(in >> s.loadingPicture);
+    if (key == "variant")
+        return ReadVariant(in, s);
     if (key == "particles")
     {
         MapParticleSystem system;
@@ -130,7 +182,11 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         s.checkpoints.push_back(k);
         return true;
     }
-    return false;
+    bool known = false;
+    const bool read = ParseTrackExtra(key, in, s.extras, known);
+    if (known)
+        return read;
+    return ParseTrackShape(key, in, s.shape, known);
 }
 
 // The four control points around segment `segment` of the closed line.
@@ -150,8 +206,16 @@ OvMatrix StartFrame(const MapSource& s, int32_t index)
     const float side = (index - 1) % 2 == 0 ? -1.0f : 1.0f;
     const float t = kStartRowsAhead[row] / static_cast<float>(s.nodeCount);
     OvMatrix frame = CentreLineFrame(s, t);
-    frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * s.radius));
+    frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * TubeRadiusAt(s, t)));
     return frame;
+}
+
+// Whether the game makes a pickup of this kind from a map entry yet.
+bool GameMakesPickup(int32_t kind)
+{
+    OvActor* pickup = CPickupFactory::Create(kind);
+    delete pickup;
+    return pickup != nullptr;
 }
 
 void WriteMapStream(const MapSource& s, OvFileStream& out)
@@ -159,6 +223,8 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
     CMap map;
     CMapHeader& h = map.header;
     h.displayName = s.displayName.c_str();
+    h.text3 = s.picture.c_str();
+    h.text4 = s.loadingPicture.c_str();
     h.ambientColor = s.ambientColor;
     h.fogOn = s.fogOn ? 1 : 0;
     h.fogStart = s.fog[0], h.fogEnd = s.fog[1], h.fogMinimum = s.fog[2], h.fogMaximum = s.fog[3];
@@ -182,15 +248,19 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         track.modelName = s.trackModel.c_str();
         track.name = "Track";
         track.physicModel.physicsType = OvPhysicModel::kStaticMesh;
+        BakeTrackLightMap(s, track.lightMap);
         out.WriteInt32(ActorKind::kPlain);
         track.Serialize(out);
     }
-    for (int32_t k = 0; k < s.nodeCount; ++k)
+    for (const PlannedNode& planned : PlanPathNodes(s))
     {
         OvPathNode node;
-        node.pathId = k + 1;
-        node.nodeFlag4 = std::find(s.checkpoints.begin(), s.checkpoints.end(), k + 1) != s.checkpoints.end() ? 1 : 0;
-        node.SetLocalMatrix(CentreLineFrame(s, static_cast<float>(k) / static_cast<float>(s.nodeCount)));
+        node.pathId = planned.pathId;
+        node.nodeFlag4 = planned.checkpoint ? 1 : 0;
+        node.linkKind = planned.linkKind;
+        node.branchIdA = planned.branchIdA;
+        node.branchIdB = planned.branchIdB;
+        node.SetLocalMatrix(planned.frame);
         out.WriteInt32(ActorKind::kPathNode);
         node.Serialize(out);
     }
@@ -202,6 +272,8 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         out.WriteInt32(ActorKind::kStartLocation);
         location.Serialize(out);
     }
+    WriteTrackExtras(s, out);
+    WriteTrackPickups(s, out, &GameMakesPickup);
     WriteMapParticleSystems(s, out);
 }
 
@@ -219,6 +291,36 @@ bool ParseMapSource(const std::string& text, MapSource& source, std::string& err
     const OvVector3 first = CentreLinePoint(source, 0.0f);
     if (OvLength(first) < 0.01f)
         return error = "the first path node may not lie at the origin, where loading drops it", false;
+    if (!CheckTrackShape(source.shape, error))
+        return false;
+    MapSource variant;
+    for (const MapSource::Variant& v : source.variants)
+        if (!ApplyMapVariant(source, v, variant, error))
+            return error = "variant \"" + v.name + "\": " + error, false;
+    return true;
+}
+
+bool ApplyMapVariant(const MapSource& track, const MapSource::Variant& variant, MapSource& result, std::string& error)
+{
+    static const char* const kVariantKeys[] = {"display", "ambient",   "fog", "planes",  "screen",
+                                               "lights",  "distances", "sky", "picture", "loading"};
+    result = track;
+    result.variants.clear();
+    for (const std::string& line : variant.lines)
+    {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "reverse")
+        {
+            Reverse(result);
+            continue;
+        }
+        const bool allowed = std::find_if(std::begin(kVariantKeys), std::end(kVariantKeys),
+                                          [&](const char* k) { return key == k; }) != std::end(kVariantKeys);
+        if (!allowed || !ParseLine(key, in, result))
+            return error = "cannot apply \"" + line + "\"", false;
+    }
     return true;
 }
 
@@ -328,6 +430,18 @@ bool WriteMaps(const fs::path& contentDirectory, const fs::path& outputDirectory
             {
                 log << path.string() << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
                 sound = false;
+                continue;
+            }
+            // The variants share the track's tube mesh.
+            for (const MapSource::Variant& variant : source.variants)
+            {
+                MapSource written;
+                if (!ApplyMapVariant(source, variant, written, problem) ||
+                    !WriteMapFile(written, outputDirectory / (variant.name + ".map"), problem))
+                {
+                    log << path.string() << ": variant \"" << variant.name << "\": " << problem << "\n";
+                    sound = false;
+                }
             }
         }
     }
@@ -360,7 +474,7 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
         {
             const float angle = 2.0f * 3.14159265f * static_cast<float>(j) / static_cast<float>(sides);
             const OvVector3 outward = frame.Row(0) * std::cos(angle) + frame.Row(1) * std::sin(angle);
-            const OvVector3 p = frame.Translation() + outward * s.radius;
+            const OvVector3 p = frame.Translation() + outward * TubeRadiusAt(s, t);
             OvMeshVertex v{};
             v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
             v.normal[0] = -outward.x, v.normal[1] = -outward.y, v.normal[2] = -outward.z;
@@ -372,7 +486,7 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
         }
     }
     for (int32_t i = 0; i < rings; ++i)
-        for (int32_t j = 0; j < sides; ++j)
+        for (int32_t j = 0; j < sides && !InJumpGap(s, (static_cast<float>(i) + 0.5f) / static_cast<float>(rings)); ++j)
         {
             // Clockwise seen from inside the tube.
             const auto corner = [&](int32_t ring, int32_t column) { return static_cast<uint16_t>(ring * columns + column); };
@@ -382,6 +496,8 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
             mesh.faceAttributes.push_back(0);
             mesh.faceAttributes.push_back(0);
         }
+    if (!AddForkWalls(s, rings, mesh))
+        return error = "the fork's walls need more vertices or faces than one mesh holds; lower \"rings\"", false;
     if (!ComputeMeshTangents(mesh.vertices, mesh.indices) || !BuildAttributeTable(mesh))
         return error = "the tube's faces do not make a mesh", false;
     for (int32_t preset = 0; preset < kMeshPresetCount; ++preset)
@@ -419,6 +535,7 @@ bool ConvertTrackMesh(const fs::path& sourcePath, std::vector<uint8_t>& bytes, s
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvTexture.h"
 #include "tools/ContentBuilder.h"
+#include "tools/TrackTextures.h"
 
 bool ParseWallPattern(const std::string& text, WallPattern& pattern, std::string& error)
 {
@@ -483,6 +600,9 @@ bool ConvertWallPattern(const ContentSource& source, std::vector<uint8_t>& bytes
     for (int32_t n = 1; n < image.levels; ++n)
         image.levelData.push_back(OvResample32(image.levelData.back().data(), image.LevelWidth(n - 1),
                                                image.LevelHeight(n - 1), image.LevelWidth(n), image.LevelHeight(n)));
+    // The walls are opaque: DXT1 holds them in an eighth of the space.
+    if (!CompressImageDxt1(image))
+        return error = "cannot be compressed", false;
     const uint32_t fileTime[2] = {0, 0};
     if (!OvBuildTextureContainer(image, 0, fileTime, false, bytes))
         return error = "cannot be stored as a texture", false;

@@ -9,16 +9,27 @@
 //   fog on start end min max r g b a
 //   planes near far             the race camera's clipping planes
 //   screen lower base upper     the screen pulse's values
-//   lights 0|1                  the all-lights switch
+//   lights 0|1                  the all-lights switch: 1 lights the world per pixel with its
+//                               steady lights too; 0 where they are baked into the light map
 //   distances near far          the two render distances
 //   sky <model> <type>          the sky model and render type (0 mesh, 1 cube texture)
-//   point x y z                 a control point of the closed centre line, in driving order
-//   radius r                    the tube's radius
+//   point x y z [r]             a control point of the closed centre line, in driving order, and
+//                               the tube's radius there
+//   radius r                    the tube's radius where a point gives none
 //   nodes n                     path nodes spread evenly along the centre line
 //   starts n                    start locations just past the first path node, indices 1 to n
 //   checkpoint k                path node k (from 1) is a checkpoint
 //   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
 //   material <name>             the tube wall's material (none: the default material)
+//   picture <name>              the menu picture's texture, stored in the header's third text
+//   loading <name>              the loading screen's picture, stored in its fourth text
+//   variant <name> | <line> | ...  one more map of this tube, written as <name>.map: the track
+//                               with each <line> applied after the whole source is read; a line
+//                               is "reverse" (driven the other way round, from the same first
+//                               point) or one of the keys display, ambient, fog, planes, screen,
+//                               lights, distances, sky, picture, loading
+//   lights, portals, light map  tools/TrackLights.h lists their keys
+//   forks, jumps, pickups       tools/TrackShape.h lists theirs
 //   particles t across up <name> a particle system at lap fraction t, moved across and up by those
 //                               fractions of the radius, with the settings of the particle source
 //                               content/<name's three parts as folders>.psys
@@ -30,6 +41,8 @@
 
 #include "Engine/foundation/OvMath.h"
 #include "Engine/render/OvMeshData.h"
+#include "tools/TrackLights.h"
+#include "tools/TrackShape.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -66,12 +79,28 @@ struct MapSource
     int32_t sides = 16;
     int32_t rings = 0;  // 0: four per path node
     std::string material;
+    std::string picture;
+    std::string loadingPicture;
     std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
+
+    // Further maps of the same tube.
+    struct Variant
+    {
+        std::string name;
+        std::vector<std::string> lines;
+    };
+    std::vector<Variant> variants;
+    TrackExtras extras;      // lights, portals and the light map
+    TrackShape shape;        // radii, forks, jumps and pickups
     std::vector<MapParticleSystem> particleSystems;
 };
 
 // False with `error` naming the line when the text is not a track source.
 bool ParseMapSource(const std::string& text, MapSource& source, std::string& error);
+
+// The track with the variant's lines applied (the variant list emptied); false with `error`
+// naming the line it refuses.
+bool ApplyMapVariant(const MapSource& track, const MapSource::Variant& variant, MapSource& result, std::string& error);
 
 // A point and its direction on the closed centre line, t from 0 to 1 around it.
 OvVector3 CentreLinePoint(const MapSource& source, float t);
@@ -87,7 +116,8 @@ bool BuildTubeMesh(const MapSource& source, OvMeshData& mesh, std::string& error
 bool WriteMapFile(const MapSource& source, const std::filesystem::path& path, std::string& error);
 
 // Every content/Maps/<Subfolder>/<Name>.track under `contentDirectory` written as
-// `outputDirectory`/<Name>.map. Problems are logged with their source.
+// `outputDirectory`/<Name>.map, each of its variants beside it. Problems are logged with their
+// source.
 bool WriteMaps(const std::filesystem::path& contentDirectory, const std::filesystem::path& outputDirectory,
                std::ostream& log);
 

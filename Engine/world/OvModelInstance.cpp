@@ -115,6 +115,7 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
     drawn.kind = actor.kind;
     drawn.fromMap = actor.fromMap;
     drawn.age = actor.world ? actor.world->worldTime - actor.creationTime : 0.0f;
+    drawn.lightMap = actor.lightMap.texture;
     if (drawn.physicsType == OvModelActor::kClothPhysics)
         if (const auto* cloth = dynamic_cast<const OvClothHandle*>(actor.physicHandle))
         {

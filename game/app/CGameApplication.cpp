@@ -22,8 +22,12 @@
 #include "game/app/CPhysicsComponent.h"
 #include "game/app/CRenderDeviceComponent.h"
 #include "game/app/GameIcon.h"
+#include "game/combat/CCombatServices.h"
+#include "game/combat/WeaponDescription.h"
 #include "game/frontend/COptionsSettings.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
+#include "game/race/CPlayGamePhase.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -198,6 +202,10 @@ bool CGameApplication::Initialize(int pass)
     device.flares = 1;
     device.particlesEnabled = 1;
 
+    // The weapons: their table with its pictures, and the combat in every race.
+    gWeaponDescriptions.Load();
+    InstallCombat(CPlayGamePhase::Get());
+
     SelectInitialPhase(pass);
     return true;
 }
@@ -264,8 +272,17 @@ void ParseCommandLine(const OvString& commandLine)
     }
 }
 
+// The menus reach the game context through these: the front end lies below the shell.
+void InstallMenuHooks()
+{
+    CMenuHooks& hooks = GetMenuHooks();
+    hooks.playMovies = [] { return CGameContext::Get().playMovies != 0; };
+    hooks.playMusic = [](int32_t choice) { CGameContext::Get().PlayMusic(choice); };
+}
+
 void SelectInitialPhase(int pass)
 {
+    InstallMenuHooks();
     if (pass == 1)
         OvPhaseManager::Get().Request(&CIntroPhase::Get(), PhaseRequestPush);
     else

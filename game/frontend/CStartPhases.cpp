@@ -1,15 +1,22 @@
 #include "game/frontend/CStartPhases.h"
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
+#include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CMainMenuPhase.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/KeySequenceDetector.h"
+#include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
-#include "game/race/CInputMessage.h"
+#include "game/frontend/RaceWiring.h"
+#include "game/race/CGameCamera.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
@@ -54,7 +61,8 @@ bool CIntroPhase::Update()
 namespace
 {
 // The game-wide catalogues in the order they rely on each other: the AI profiles check their
-// ships against the ship catalogue and take their display names from the localization table.
+// ships against the ship catalogue and take their display names from the localization table;
+// the campaign checks its map and profile names against both catalogues.
 void LoadCatalogues()
 {
     if (OvLocalization::Instance().TextCount() == 0)
@@ -62,6 +70,7 @@ void LoadCatalogues()
     // A catalogue filled before may hold loaded models: it stays as it is.
     if (gShipCatalogue.Count() == 0)
         gShipCatalogue.Load();
+    LoadCameraDescriptions();
     MapCatalogue& maps = MapCatalogue::Get();
     maps.Load();
     for (const OvString& name : maps.Names())
@@ -70,6 +79,13 @@ void LoadCatalogues()
     catalogue.Load();
     for (const auto& entry : catalogue.Profiles())
         OvDebugTrace("AI profile %s: level %d, ship %s\n", entry.key.Text(), entry.value.level, entry.value.ship.Text());
+    if (!*OvConfig::GetBool(OvString("build.Options.Campaign"), true))
+        return;
+    CTournamentManager& campaign = CTournamentManager::Get();
+    campaign.LoadCampaign();
+    for (const TournamentRecord& record : campaign.tournaments)
+        OvDebugTrace("Tournament %d \"%s\": unlock id %d, %d races, %d opponents\n", record.number, record.name.Text(),
+                     record.unlockId, record.maps.Count(), record.opponents.Count());
 }
 }  // namespace
 
@@ -81,15 +97,36 @@ CLoadMenuPhase& CLoadMenuPhase::Get()
 
 void CLoadMenuPhase::Start()
 {
-    if (!startRaceOnStart)
+    if (!loaded)
+    {
+        loaded = true;
+        ProfileList& profiles = ProfileList::Get();
+        profiles.Load();
+        LoadCatalogues();
+        InstallAIProfileFrontEnd();
+        InstallKeySequenceDetector();
+        profiles.Select();
+    }
+    if (startRaceOnStart)
+    {
+        startRaceOnStart = false;
+        StartRace();
         return;
-    startRaceOnStart = false;
-    ProfileList& profiles = ProfileList::Get();
-    profiles.Load();
-    LoadCatalogues();
-    InstallAIProfileFrontEnd();
-    profiles.Select();
-    StartRace();
+    }
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(&CMenuPhase::Get(), PhaseRequestSwitch);
+    phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+}
+
+bool CLoadMenuPhase::RequestStandInRaceFromMenu()
+{
+    if (!PrepareRace("TestTube"))
+        return false;
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(nullptr, PhaseRequestPop);
+    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+    OvUIMain::Get().arrowVisible = 0;  // the main menu showed it; the race steers with the mouse
+    return true;
 }
 
 void CLoadMenuPhase::HandleInput()
@@ -147,7 +184,7 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     delete race.world;
     race.world = map;
     race.setup = &setup;
-    race.hooks.mapInput = [] { COptionsSettings::Get().keyBindings.MapToCommands(&CInputMessage::Global()); };
+    ConnectRaceToFrontEnd(race);
     race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
     return true;
 }

@@ -4,6 +4,8 @@
 // the configuration, the factory for the game's own kinds (start locations, pickups) and the
 // placing of pickups on the path network. A game map is the one a race is driven on.
 
+#include <vector>
+
 #include "Engine/foundation/OvList.h"
 #include "Engine/world/OvSkyBox.h"
 #include "Engine/world/OvWorld.h"
@@ -39,6 +41,8 @@ public:
     OvSkyBox skyBox;
     OvList<OvActor*> pickups;  // the pickups this map made
     float fastestLap = 0.0f;   // of the current race; 0 while no lap was completed
+    // Race clock at which the leading craft completed lap n, as entry n - 1; grows with the laps.
+    std::vector<float> leaderLapTimes;
 };
 
 class CGameMap : public CMap

@@ -87,6 +87,7 @@ CTuber::~CTuber()
     services.EndAbilities(*this, false);
     if (!OvWorld::s_ShuttingDown)
     {
+        services.ForgetWeapons(*this);
         for (const Child& child : children)
         {
             if (!world)
@@ -156,7 +157,12 @@ void CTuber::ResetState()
     coinScore = turboBonus = 0;
     coinStreaks[0] = coinStreaks[1] = coinStreaks[2] = 0;
     completedLaps = pathLaps = 0;
-    lapFraction = raceProgress = 0.0f;
+    currentNode = nextNode = nullptr;
+    distanceFromCurrent = distanceFromNext = 0.0f;
+    previousLapFraction = -1.0f;
+    wrongWay = 0;
+    trackDistance = lapFraction = totalDistance = raceProgress = 0.0f;
+    lastFrameTrackDistance = lastFrameLapFraction = lastFrameTotalDistance = lastFrameRaceProgress = 0.0f;
     turboIntensity = 0.0f;
     invisible = invulnerable = 0;
     visibilityAlpha = 1.0f;
@@ -263,7 +269,7 @@ void CTuber::Update()
     const float frameTime = OvTimer::Get().frameTimeF;
 
     services.UpdateWeaponsBeforePath(*this);
-    services.UpdatePathPosition(*this);
+    UpdatePathPosition();
     services.UpdateVisibility(*this);
     collisionSoundTimer += frameTime;
     services.UpdateLooks(*this);
@@ -292,7 +298,7 @@ void CTuber::Update()
         if (participant)
             participant->raceTime = services.GetRaceClock();
         if (pathLaps > completedLaps)
-            services.StartNewLaps(*this);
+            OnLapCompleted();
     }
     services.UpdatePathPulse(*this);
     services.UpdateLockOn(*this);
@@ -321,6 +327,16 @@ void CTuber::SetLocalPlayer()
     }
     localPlayer = 1;
     GetTuberServices().OnLocalPlayerAssigned(*this);
+}
+
+bool CTuber::TakeDamage(float amount, CTuber* attacker, int32_t causeId)
+{
+    if (invulnerable || !(amount > 0.0f))
+        return false;
+    health = std::max(0.0f, health - amount);
+    lastAttacker = attacker;
+    causeWeaponId = causeId;
+    return true;
 }
 
 bool CTuber::IsSameTeam(const CTuber& other) const

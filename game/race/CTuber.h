@@ -8,7 +8,9 @@
 #include "game/race/CInputMessage.h"
 
 class CRaceParticipant;
+class OvPathNode;
 class CTrigger;
+class CWeapon;
 class ShipDescription;
 
 // The racing craft: one per active participant, human or AI, living in the race world from the
@@ -49,6 +51,9 @@ public:
     void AddTouchedObject(OvActor* actor) { touchedObjects.PushBack(actor); }
     void UpdateStrafe();
     void ReleaseIncomingLocks();
+    // Lowers health by a positive amount and records attacker and cause; false (nothing done)
+    // when the craft is invulnerable or the amount is not positive. Health stops at 0.
+    bool TakeDamage(float amount, CTuber* attacker, int32_t causeId);
     // The player's craft: the only one of the set-up's active participants with the flag.
     void SetLocalPlayer();
 
@@ -133,6 +138,14 @@ public:
     OvMatrix backMuzzle;
     int32_t swarmerVolley = 0;
     float swarmerTimer = 0.0f;
+    uint8_t minigunBarrel = 0;  // the barrel of the next minigun round
+    float minigunFlashTimer = 0.0f;
+    float minigunFlashLightTimer = 0.0f;
+    // Weapons locked on this craft (each removes itself when it lets go), the nearest of them for
+    // the HUD warning, and the mines this craft dropped (each removes itself when it goes).
+    OvList<CWeapon*> incomingWeapons;
+    CWeapon* nearestIncomingWeapon = nullptr;
+    OvList<CWeapon*> mines;
     float cycleTimer = 0.0f;  // wraps every second
 
     // Lock-on.
@@ -150,6 +163,8 @@ public:
     int32_t causeWeaponId = 0;
     CTuber* lastVictim = nullptr;
     float damageFlashTimer = 0.0f;
+    uint8_t damageFlash = 0;
+    uint8_t damageFlashRestart = 0;
     uint8_t tuberDead = 0;
     float respawnTimer = 0.0f;
     float lastKillTime = -1.0f;
@@ -164,15 +179,44 @@ public:
     int32_t coinStreaks[3] = {0, 0, 0};
 
     // Race progress.
-    int32_t completedLaps = 0;
-    int32_t pathLaps = 0;
+    OvPathNode* currentNode = nullptr;  // the path node governing the craft
+    OvPathNode* nextNode = nullptr;
+    float distanceFromCurrent = 0.0f;  // along the current node's forward axis
+    float distanceFromNext = 0.0f;
+    OvVector3 nearestPathPoint;  // on the current node's forward line
+    float previousLapFraction = -1.0f;  // of the governing node last frame; -1 before the first
+    uint8_t wrongWay = 0;
+    int32_t completedLaps = 0;  // follows path laps upward only
+    int32_t pathLaps = 0;       // falls again when the start is crossed backwards
+    float trackDistance = 0.0f;
     float lapFraction = 0.0f;
-    float raceProgress = 0.0f;
+    float totalDistance = 0.0f;
+    float raceProgress = 0.0f;  // path laps + lap fraction
+    float lastFrameTrackDistance = 0.0f;
+    float lastFrameLapFraction = 0.0f;
+    float lastFrameTotalDistance = 0.0f;
+    float lastFrameRaceProgress = 0.0f;
     float lapStartTime = 0.0f;
     float lastLapTime = 0.0f;
     float currentLapTime = 0.0f;
     float gapBehind = 1000.0f;
     uint8_t finished = 0;
+    // Where the craft was when it finished; it drives on under an agent, but its race time stops.
+    float raceProgressAtFinish = 0.0f;
+    float lapFractionAtFinish = 0.0f;
+
+    // Laps and finish (CTuberLaps.cpp).
+    // Where the craft is on the path network: governing node, wrong way, lap crossings, progress.
+    void UpdatePathPosition();
+    // Reload, lap times, records, the leader table, statistics, messages and the turbo refill.
+    void OnLapCompleted();
+    // A ship weapon's ammo after a lap by "tuber.Weapons.ReloadLogic": 1 adds the pickup amount,
+    // 2 tops up to it, any other value sets it; never outside 0..999.
+    static int32_t ReloadedAmmo(int32_t ammo, int32_t pickupAmmo, int32_t logic);
+    void ShowLapMessages(float lapTime, bool newRecord);
+    // Finished for good: the participant's result, no more contacts, an agent drives on.
+    void OnRaceFinished(bool won);
+    void ShowFinishMessages();
 
     // Looks.
     float currentScale = 1.0f;

@@ -14,8 +14,8 @@ inline constexpr int32_t kRacing = 4;
 inline constexpr int32_t kFinalisation = 5;
 }  // namespace RaceState
 
-// Everything a craft asks of the race around it and of its own weapons, damage, pickups, looks,
-// laps and AI driver. The craft's life cycle and movement call these at the points where they
+// Everything a craft asks of the race around it and of its own weapons, damage, pickups, looks
+// and AI driver. The craft's life cycle and movement call these at the points where they
 // belong; each of those subsystems installs its own services over this one. Until then the
 // stand-in below answers: the race state is whatever was last set, and every other step does
 // nothing, so a craft can be flown with physics alone.
@@ -29,12 +29,13 @@ public:
     virtual float GetRaceClock() { return raceClock; }
     // The options' keyboard sensitivity.
     virtual float GetKeyboardSensitivity() { return 1.0f; }
-    // The game context learns the player's craft (and that it was just assigned).
-    virtual void OnLocalPlayerAssigned(CTuber& tuber) {}
-    virtual void ShakeCamera(int32_t kind, float seconds) {}
-    virtual bool IsFirstPersonCamera() { return false; }
+    // The race camera learns the player's craft (and that it was just assigned), its shakes,
+    // its teleports; the craft asks whether the camera is a first-person one.
+    virtual void OnLocalPlayerAssigned(CTuber& tuber);
+    virtual void ShakeCamera(int32_t kind, float seconds);
+    virtual bool IsFirstPersonCamera();
     virtual void ShowHyperBrakeMessage(CTuber& tuber) {}
-    virtual void OnPlayerTeleported(CTuber& tuber) {}  // camera reset, sound, screen pulse
+    virtual void OnPlayerTeleported(CTuber& tuber);  // camera reset, sound, screen pulse
     // Whether the craft's ramming may push the actor: a body with collision on, of no kind that
     // is never pushed (explosions, start locations, projectiles, triggers, pickups).
     virtual bool IsPushable(OvActor& actor);
@@ -48,12 +49,19 @@ public:
     virtual void UpdateMinesDisabled(CTuber& tuber) {}
     virtual void UpdateLockOn(CTuber& tuber) {}
     virtual void ReleaseIncomingLocks(CTuber& tuber) {}
+    // The craft goes: the weapons that point at it (locks, its mines) let go of it.
+    virtual void ForgetWeapons(CTuber& tuber) {}
 
     // Damage, death and respawn.
     virtual void UpdateRespawn(CTuber& tuber) {}
     virtual void UpdateHealing(CTuber& tuber) {}
 
     // Pickups and abilities.
+    static constexpr int32_t kAbilityInvisibility = 0, kAbilityInvulnerability = 1, kAbilityQuadDamage = 2,
+                             kAbilityVaskEngine = 3;
+    // Switches one of the craft's timed abilities on or off outright (the race cheats); the
+    // stand-in sets the craft's flags.
+    virtual void SwitchAbility(CTuber& tuber, int32_t ability, bool on);
     virtual void EndAbilities(CTuber& tuber, bool keepPermanent) {}
     virtual void UpdateVisibility(CTuber& tuber) {}
     virtual void UpdateAbilities(CTuber& tuber) {}
@@ -69,10 +77,6 @@ public:
     virtual void UpdateGlowAndScale(CTuber& tuber) {}
     virtual void RegisterOccluder(CTuber& tuber) {}
     virtual void HideTrail(CTuber& tuber) {}
-
-    // Laps and race progress.
-    virtual void UpdatePathPosition(CTuber& tuber) {}
-    virtual void StartNewLaps(CTuber& tuber) {}
 
     // The AI driver: fills the craft's record and calls its Move.
     virtual void UpdateAgent(CTuber& tuber) {}

@@ -1,10 +1,12 @@
-// The path networks of the sample tracks as the build writes them: one closed lap whose every
-// stretch is governed by the node at its start, six start locations on the first stretch, and the
+// The path networks of the sample tracks as the build writes them: one closed lap, with forks
+// whose branches meet at their joins and jumps, whose every stretch is governed by the node at
+// its start, six start locations on the first stretch, and the
 // race intro's preview cameras in the map settings.
 
 #include "Engine/world/OvPathNetwork.h"
 #include "Engine/world/OvPathNode.h"
 #include "game/race/CMap.h"
+#include "game/race/MapNames.h"
 #include "tests/game/race/MapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,15 +75,63 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
     ASSERT_NE(map.startPathNode, nullptr);
     EXPECT_GT(map.pathLength, 0.0f);
 
-    float previousFraction = -1.0f;
-    for (const auto& [id, node] : nodes)
+    // Every node in driving order from the start, each fork's second branch after its first.
+    std::vector<OvPathNode*> lap;
+    int32_t forks = 0, jumps = 0;
+    OvPathNode* const start = static_cast<OvPathNode*>(map.startPathNode);
+    for (OvPathNode* node = start; node && lap.size() <= nodes.size();)
     {
-        SCOPED_TRACE(id);
+        lap.push_back(node);
+        if (node->linkKind == PathLinkKind::kFork)
+        {
+            ++forks;
+            ASSERT_NE(node->alternateNext, nullptr);
+            ASSERT_NE(node->partner, nullptr);
+            EXPECT_EQ(node->partner->linkKind, PathLinkKind::kJoin);
+            // Both branches reach the join.
+            for (OvPathNode* branch : {node->next, node->alternateNext})
+            {
+                OvPathNode* walked = branch;
+                for (size_t steps = 0; walked && walked != node->partner && steps < nodes.size(); ++steps)
+                {
+                    if (branch == node->alternateNext)
+                        lap.push_back(walked);
+                    walked = walked->next;
+                }
+                EXPECT_EQ(walked, node->partner) << "a branch of fork " << node->pathId << " misses its join";
+            }
+        }
+        jumps += node->linkKind == PathLinkKind::kJumpStart ? 1 : 0;
+        node = node->next;
+        if (node == start)
+            break;
+    }
+    EXPECT_EQ(lap.size(), nodes.size()) << "every node lies on the lap";
+    if (name != "TestTube")
+    {
+        EXPECT_GE(forks, 1);
+        EXPECT_GE(jumps, 1);
+    }
+
+    for (OvPathNode* node : lap)
+    {
+        SCOPED_TRACE("node " + std::to_string(node->pathId) + " of link kind " + std::to_string(node->linkKind));
         ASSERT_TRUE(node->inNetwork);
         ASSERT_NE(node->next, nullptr);
-        EXPECT_GT(node->lapFraction, previousFraction);
         EXPECT_LT(node->lapFraction, 1.0f);
-        previousFraction = node->lapFraction;
+        // Fractions grow along the lap; a branch's first node shares its fork's, a jump end its
+        // jump start's.
+        if (node->next != start)
+        {
+            if (node->linkKind == PathLinkKind::kFork || node->linkKind == PathLinkKind::kJumpStart)
+                EXPECT_GE(node->next->lapFraction, node->lapFraction);
+            else
+                EXPECT_GT(node->next->lapFraction, node->lapFraction);
+        }
+        // A jump start's stretch has no length, and a jump end hands the stretch after it to its
+        // next node.
+        if (node->linkKind == PathLinkKind::kJumpStart || node->linkKind == PathLinkKind::kJumpEnd)
+            continue;
 
         // A little into the stretch towards the next node, and a bit off the centre line.
         const OvVector3 from = node->GetWorldMatrix().Translation();
@@ -95,7 +145,7 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
         EXPECT_GE(segment.along, 0.0f);
         EXPECT_LE(segment.alongNext, 0.0f);
     }
-    EXPECT_EQ(nodes.rbegin()->second->next, nodes.begin()->second) << "the lap closes";
+    EXPECT_EQ(lap.back()->next, start) << "the lap closes";
 
     // Six starts, each numbered once, all on the first stretch of the lap.
     std::set<int32_t> indices;
@@ -113,6 +163,11 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackPathNetworkTest,
                          ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));
+// The variants: the same tubes by night, and driven the other way round.
+INSTANTIATE_TEST_SUITE_P(SampleVariants, SampleTrackPathNetworkTest,
+                         ::testing::Values("Nano Factory (night)", "Nano Factory (day)_reverse",
+                                           "Nano Factory (night)_reverse", "Corkscrew (night)", "Corkscrew_reverse",
+                                           "Serpent (night)", "Serpent_reverse"));
 
 // Every race map of the sample set is in the map list and has a tour for the race intro.
 TEST(SampleMapSettings, RaceMapsAreListedWithPreviewCameras)
@@ -134,4 +189,43 @@ TEST(SampleMapSettings, RaceMapsAreListedWithPreviewCameras)
         }
         EXPECT_GE(cameras, 1);
     }
+}
+
+// Every map of the list is written by the build, has its unlock id, and a header with the texts
+// and pictures the menus show.
+TEST(SampleMapSettings, EveryListedMapIsBuiltWithItsTextsPicturesAndUnlockId)
+{
+    std::ifstream in(SourceDir() / "content/Config/Main/Maps.ini");
+    std::string line, names;
+    while (std::getline(in, line) && names.empty())
+        if (line.starts_with("Names="))
+            names = line.substr(6);
+    std::ifstream localizationFile(SourceDir() / "content/Config/Main/LocalizationEnglish.ini");
+    const std::string localization((std::istreambuf_iterator<char>(localizationFile)), std::istreambuf_iterator<char>());
+
+    MapFolder folder;
+    std::istringstream list(names);
+    std::string name;
+    int count = 0;
+    while (std::getline(list, name, ','))
+    {
+        SCOPED_TRACE(name);
+        ++count;
+        EXPECT_NE(MapSettings(name).find("UnlockID="), std::string::npos);
+        const std::string base = MapBaseName(name.c_str()).Text();
+        EXPECT_NE(localization.find("Maps: " + base + ": NAME="), std::string::npos);
+        EXPECT_NE(localization.find("Maps: " + base + ": DESC="), std::string::npos);
+        const std::filesystem::path built = BinDir() / "Maps" / (name + ".map");
+        ASSERT_TRUE(std::filesystem::exists(built));
+        std::filesystem::copy_file(built, "Maps/" + name + ".map", std::filesystem::copy_options::overwrite_existing);
+        CGameMap map;
+        ASSERT_TRUE(map.BeginLoad(name.c_str()));
+        if (name == "TestTube")
+            continue;
+        EXPECT_FALSE(map.header.text3.IsEmpty()) << "menu picture";
+        EXPECT_FALSE(map.header.text4.IsEmpty()) << "loading picture";
+        const bool night = name.find("(night)") != std::string::npos;
+        EXPECT_EQ(std::string(map.header.text3.Text()).ends_with("Night"), night);
+    }
+    EXPECT_EQ(count, 11);
 }
