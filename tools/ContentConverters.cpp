@@ -13,6 +13,7 @@ void RegisterSkinConverter(ContentBuilder& builder);
 void RegisterVistaConverter(ContentBuilder& builder);
 void RegisterTrackTextureConverters(ContentBuilder& builder);
 void RegisterGrainConverter(ContentBuilder& builder);
+void RegisterParticleConverters(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -31,4 +32,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterVistaConverter(builder);
     RegisterTrackTextureConverters(builder);
     RegisterGrainConverter(builder);
+    RegisterParticleConverters(builder);
 }

@@ -1,4 +1,5 @@
 #include "tools/MapWriter.h"
+#include "tools/ParticleSources.h"
 #include "tools/SourceLines.h"
 
 #include "Engine/foundation/OvFileStream.h"
@@ -165,6 +166,14 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         return static_cast<bool>(in >> s.loadingPicture);
     if (key == "variant")
         return ReadVariant(in, s);
+    if (key == "particles")
+    {
+        MapParticleSystem system;
+        if (!(in >> system.t >> system.across >> system.up >> system.name) || system.t < 0.0f || system.t > 1.0f)
+            return false;
+        s.particleSystems.push_back(system);
+        return true;
+    }
     if (key == "checkpoint")
     {
         int32_t k = 0;
@@ -265,6 +274,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
     }
     WriteTrackExtras(s, out);
     WriteTrackPickups(s, out, &GameMakesPickup);
+    WriteMapParticleSystems(s, out);
 }
 
 }  // namespace
@@ -410,6 +420,12 @@ bool WriteMaps(const fs::path& contentDirectory, const fs::path& outputDirectory
             MapSource source;
             const bool parsed = ReadText(path, text) && ParseMapSource(text, source, problem);
             source.trackModel = TrackModelName(path);
+            if (parsed && !ReadMapParticleSources(contentDirectory, source, problem))
+            {
+                log << path.string() << ": " << problem << "\n";
+                sound = false;
+                continue;
+            }
             if (!parsed || !WriteMapFile(source, outputDirectory / (path.stem().string() + ".map"), problem))
             {
                 log << path.string() << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";

@@ -30,6 +30,9 @@
 //                               lights, distances, sky, picture, loading
 //   lights, portals, light map  tools/TrackLights.h lists their keys
 //   forks, jumps, pickups       tools/TrackShape.h lists theirs
+//   particles t across up <name> a particle system at lap fraction t, moved across and up by those
+//                               fractions of the radius, with the settings of the particle source
+//                               content/<name's three parts as folders>.psys
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -45,6 +48,14 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// A particle system placed in the map; `text` is its source, read by WriteMaps.
+struct MapParticleSystem
+{
+    float t = 0.0f, across = 0.0f, up = 0.0f;
+    std::string name;
+    std::string text;
+};
 
 struct MapSource
 {
@@ -81,6 +92,7 @@ struct MapSource
     std::vector<Variant> variants;
     TrackExtras extras;      // lights, portals and the light map
     TrackShape shape;        // radii, forks, jumps and pickups
+    std::vector<MapParticleSystem> particleSystems;
 };
 
 // False with `error` naming the line when the text is not a track source.

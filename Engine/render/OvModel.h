@@ -36,6 +36,10 @@ struct OvModelActor
     uint8_t uprightBillboard = 0;
     float age = 0.0f;
     const class OvTexture* lightMap = nullptr;
+    // A particle system's or trail's data for its pass; null for model draws.
+    const struct OvParticleSystemView* particles = nullptr;
+    const struct OvTrailView* trail = nullptr;
+    const struct OvClothView* cloth = nullptr;  // a cloth actor's simulated mesh
 };
 
 // Presets a draw may ask for besides 0 to 29.

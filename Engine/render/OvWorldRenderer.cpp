@@ -4,6 +4,7 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/render/OvCamera.h"
+#include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
@@ -537,9 +538,23 @@ void OvWorldRenderer::DrawItem(const OvDrawItem& item)
         drawHook(item);
         return;
     }
-    // Cloth, particle systems and trails draw through passes that are not part of this renderer yet.
-    if (item.hasActor && item.actor.physicsType == OvModelActor::kClothPhysics)
+    if (item.hasActor && item.actor.particles)
+    {
+        gNewParticleSystemRenderer.Draw(*item.actor.particles, camera ? camera->view : OvMatrix::Identity());
         return;
+    }
+    if (item.hasActor && item.actor.trail)
+    {
+        gTrailRenderer.Draw(*item.actor.trail);
+        return;
+    }
+    if (item.hasActor && item.actor.physicsType == OvModelActor::kClothPhysics)
+    {
+        // A cloth is drawn from its simulated mesh only; its model's mesh would stand still.
+        if (item.actor.cloth)
+            gClothActorRenderer.Draw(*item.actor.cloth);
+        return;
+    }
     if (item.model && item.mesh)
         item.mesh->DrawSubset(item.subset, item.viewDepth);
 }

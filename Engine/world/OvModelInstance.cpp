@@ -4,6 +4,7 @@
 #include "Engine/render/OvModelManager.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvWorld.h"
+#include "Engine/world/physics/OvPhysicHandle.h"
 
 #include <cstring>
 
@@ -115,6 +116,12 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
     drawn.fromMap = actor.fromMap;
     drawn.age = actor.world ? actor.world->worldTime - actor.creationTime : 0.0f;
     drawn.lightMap = actor.lightMap.texture;
+    if (drawn.physicsType == OvModelActor::kClothPhysics)
+        if (const auto* cloth = dynamic_cast<const OvClothHandle*>(actor.physicHandle))
+        {
+            clothView = {cloth->renderVertices, cloth->vertexCount, cloth->renderIndices, cloth->indexCount};
+            drawn.cloth = &clothView;
+        }
     model->Render(nullptr, drawCamera, &drawn, preset);
 }
 

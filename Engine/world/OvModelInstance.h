@@ -3,6 +3,7 @@
 // An actor's model instance over the renderer's model: what the world's renderer host hands to
 // actors once models load from the package.
 
+#include "Engine/render/OvEffectViews.h"
 #include "Engine/world/OvWorldHost.h"
 #include "Engine/world/physics/OvPhysicsTypes.h"
 
@@ -49,4 +50,5 @@ private:
     OvModel* model;
     mutable OvPhysicsMeshData physicsMesh;
     mutable std::vector<OvPhysicsVertex> physicsVertices;
+    OvClothView clothView;  // what a cloth actor's draws hand the cloth pass
 };

@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvLight.h"
+#include "Engine/world/OvNewParticleSystem.h"
 #include "Engine/world/OvPortal.h"
 #include "Engine/world/OvSceneTree.h"
 #include "Engine/world/OvWorldHost.h"
@@ -135,6 +136,8 @@ OvActor* OvWorld::CreateActor(int32_t kind)
         return new OvPortal;
     case ActorKind::kLight:
         return new OvLight;
+    case ActorKind::kParticleSystem:
+        return new OvNewParticleSystem;
     default:
         return nullptr;
     }

@@ -74,7 +74,10 @@ void SubmitModelDraw(const OvModelDraw& draw)
     }
     if (!material)
         material = gMaterialManager.defaultMaterial;
-    gWorldRenderer.Submit(material, draw.actor, draw.model, mesh, draw.subset, &draw.world, draw.camera);
+    // Cloth vertices are simulated in world space.
+    static const OvMatrix identity = OvMatrix::Identity();
+    const OvMatrix* world = draw.actor && draw.actor->cloth ? &identity : &draw.world;
+    gWorldRenderer.Submit(material, draw.actor, draw.model, mesh, draw.subset, world, draw.camera);
 }
 
 bool SphereInFrustum(const OvFrustum& frustum, const OvVector3& centre, float radius)

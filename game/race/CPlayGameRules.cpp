@@ -254,7 +254,7 @@ float CPlayGamePhase::TimeTrialAllowance(int32_t lap) const
     float first = header.lapTimeTargets[difficulty - 1];
     float d = header.lapTimeTargets[3];
     float q = header.lapTimeTargets[4];
-    if (const TournamentMapEntry* entry = GetRaceServices().GetCurrentMapEntry())
+    if (const CampaignLapTimes* entry = GetRaceServices().GetCurrentMapEntry())
     {
         if (entry->firstLapTime[difficulty - 1] >= 0.0f)
             first = entry->firstLapTime[difficulty - 1];

@@ -46,8 +46,9 @@ struct CatchUpSettings
     float speedFactorBack = 0.2f;
 };
 
-// A campaign's values for the current map; a negative value leaves the map header's in place.
-struct TournamentMapEntry
+// The campaign's lap times for the current map (the tournament's race line fills them); a
+// negative value leaves the map header's in place.
+struct CampaignLapTimes
 {
     float firstLapTime[3] = {-1.0f, -1.0f, -1.0f};  // easy, medium, hard
     float firstReduction = -1.0f;
@@ -81,7 +82,7 @@ public:
     virtual void TakeOverFinishedCraft(CRaceParticipant& participant) {}
 
     // Campaign: the current map's entry, or null outside a campaign.
-    virtual const TournamentMapEntry* GetCurrentMapEntry() { return nullptr; }
+    virtual const CampaignLapTimes* GetCurrentMapEntry() { return nullptr; }
 
     int32_t lastHandle = 0;
 };

@@ -4,7 +4,7 @@
 //   fuzz_file_stream/  the small archive (else the archive) as stored
 //   fuzz_map/          every map file of the maps folder
 //   fuzz_ini/          each ini entry's text
-//   fuzz_texture/, fuzz_material_record/, fuzz_mesh_record/, fuzz_animodel/
+//   fuzz_texture/, fuzz_material_record/, fuzz_mesh_record/, fuzz_animodel/, fuzz_particle_records/
 //                      the smallest few entries of that type (up to 64 KiB each), as stored
 //   fuzz_dds/          the DDS image inside each of those texture containers
 // Only the smallest entries are taken so that the CI replays stay short.
@@ -50,6 +50,7 @@ constexpr RecordSeeds kRecordSeeds[] = {
     {ResourceType::Material, "fuzz_material_record"},
     {ResourceType::Mesh, "fuzz_mesh_record"},
     {ResourceType::AniModel, "fuzz_animodel"},
+    {ResourceType::Particles, "fuzz_particle_records"},
 };
 constexpr size_t kSeedsPerType = 4;
 constexpr int64_t kLargestSeed = 64 * 1024;

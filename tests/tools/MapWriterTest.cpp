@@ -1,12 +1,14 @@
 // The map writer's sample track, loaded step by step into a race map, and participants placed
 // at its start locations.
 
+#include "Engine/world/OvNewParticleSystem.h"
 #include "Engine/world/OvPathNode.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CStartLocation.h"
 #include "tests/game/race/MapTestSupport.h"
 #include "tools/MapWriter.h"
+#include "tools/ParticleSources.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@ MapSource WriteSampleMap(const std::string& name)
     std::string error;
     EXPECT_TRUE(ParseMapSource(text, source, error)) << error;
     source.trackModel = TrackModelName(path);
+    EXPECT_TRUE(ReadMapParticleSources(SourceDir() / "content", source, error)) << error;
     EXPECT_TRUE(WriteMapFile(source, std::filesystem::path("Maps") / (name + ".map"), error)) << error;
     return source;
 }
@@ -60,9 +63,9 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     EXPECT_EQ(map.allLights, 0);  // the steady lights are baked: only dynamic ones light per pixel
     EXPECT_EQ(map.skyBox.modelName, "Maps.Skies.TestTube");
 
-    // The track, nodes, start locations, then the tunnel's lights and the portal.
+    // The track, nodes, start locations, the tunnel's lights and the portal, then the particle systems.
     const int entries = 1 + source.nodeCount + source.startCount + int(source.extras.lights.size()) +
-                        int(source.extras.portals.size());
+                        int(source.extras.portals.size()) + int(source.particleSystems.size());
     float progress = 0.0f;
     for (int step = 0; step < entries; ++step)
     {
@@ -113,6 +116,20 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     }
     std::sort(indices.begin(), indices.end());
     EXPECT_EQ(indices, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+
+    // Steam and sparks with their sources' settings, inside the tube where the source puts them.
+    ASSERT_EQ(source.particleSystems.size(), 2u);
+    for (const MapParticleSystem& placed : source.particleSystems)
+    {
+        const auto* system = dynamic_cast<const OvNewParticleSystem*>(map.FindActorByName(placed.name.c_str()));
+        ASSERT_NE(system, nullptr) << placed.name;
+        EXPECT_EQ(system->mapFlag, 1);
+        EXPECT_GE(system->emitters.Count(), 1);
+        EXPECT_NE(system->materialName, OvString(OvNewParticleSystem::kDefaultMaterialName));
+        const OvVector3 centre = CentreLinePoint(source, placed.t);
+        EXPECT_NEAR(OvDistance(system->GetWorldPosition(), centre),
+                    source.radius * std::sqrt(placed.across * placed.across + placed.up * placed.up), 0.01f);
+    }
 
     // A second load of the same file, all steps at once, gives the same actors in the same places.
     CGameMap again;

@@ -4,6 +4,7 @@
 // harness): a window, the GL device factory, a unit box as the default mesh and a flat material
 // of one colour over the colour-only effect; `StartGl` starts the device and both managers.
 
+#include "Engine/render/OvCamera.h"
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvMeshData.h"
@@ -104,5 +105,19 @@ protected:
         return managers;
     }
 
+    // A camera at the origin looking along z over the whole window (its context is the fixture's).
+    OvCamera WindowCamera()
+    {
+        OvViewContext& context = windowContext;
+        context.viewport = {0, 0, windowWidth, windowHeight, 0, 1};
+        context.backBufferWidth = windowWidth;
+        context.backBufferHeight = windowHeight;
+        context.aspectRatio = float(windowWidth) / float(windowHeight);
+        OvCamera camera(context);
+        camera.Update();
+        return camera;
+    }
+
     int windowWidth = 0, windowHeight = 0;
+    OvViewContext windowContext;
 };

@@ -44,13 +44,7 @@ TEST_F(OvWorldRendererGl, SubmittedModelReadsBackWhereTheCameraProjectsIt)
     ASSERT_NE(material, nullptr);
     ASSERT_NE(material->shader, nullptr);
 
-    OvViewContext context;
-    context.viewport = {0, 0, kWidth, kHeight, 0, 1};
-    context.backBufferWidth = kWidth;
-    context.backBufferHeight = kHeight;
-    context.aspectRatio = float(kWidth) / float(kHeight);
-    OvCamera camera(context);
-    camera.Update();
+    const OvCamera camera = WindowCamera();
 
     // A unit box 4 units ahead, a little to the right: (1, 0, 4) projects right of the centre.
     OvMatrix place;

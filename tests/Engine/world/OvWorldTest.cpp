@@ -342,7 +342,7 @@ int ReadEntries(OvWorld& world, OvFileStream& stream)
 
 TEST_F(OvWorldTest, StreamStopsAtAKindWithoutAClassAndKeepsWhatCameBefore)
 {
-    for (int32_t kind : {ActorKind::kParticleSystem, 777, ActorKind::kTrail})
+    for (int32_t kind : {777, ActorKind::kTrail})
     {
         RecordBytes stream = PlainActorEntry("first");
         stream.I32(kind).I32(4).I32(0).Raw("portal bytes", 12);

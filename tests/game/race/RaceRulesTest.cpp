@@ -167,7 +167,7 @@ TEST_F(RaceRulesTest, TimeTrialAllowancesShrinkByTheHeaderReductions)
         float targets[5];
         int32_t difficulty;
         bool campaign;
-        TournamentMapEntry entry;
+        CampaignLapTimes entry;
         float allowances[4];
     };
     const Case cases[] = {

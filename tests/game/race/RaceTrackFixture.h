@@ -47,7 +47,7 @@ public:
         settings = catchUp;
     }
     void TakeOverFinishedCraft(CRaceParticipant& participant) override { takenOver.push_back(participant.index); }
-    const TournamentMapEntry* GetCurrentMapEntry() override { return campaign ? &entry : nullptr; }
+    const CampaignLapTimes* GetCurrentMapEntry() override { return campaign ? &entry : nullptr; }
 
     // The texts shown so far whose text begins with `start`.
     std::vector<CRaceText> TextsStartingWith(const std::string& start) const
@@ -73,7 +73,7 @@ public:
     float timeEndingLevel = -1.0f;
     CatchUpSettings catchUp;
     bool campaign = false;
-    TournamentMapEntry entry;
+    CampaignLapTimes entry;
 };
 
 // The crafts' side: the race clock and state the phase hands them, and the ships' ammo.
