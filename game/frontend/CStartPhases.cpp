@@ -9,6 +9,7 @@
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/MapCatalogue.h"
+#include "game/race/CHudServices.h"
 #include "game/race/CInputMessage.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
@@ -149,5 +150,6 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     race.setup = &setup;
     race.hooks.mapInput = [] { COptionsSettings::Get().keyBindings.MapToCommands(&CInputMessage::Global()); };
     race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
+    InstallHud(race);
     return true;
 }

@@ -138,10 +138,12 @@ void CPlayGamePhase::Start()
     previewTimer = 0.0f;
     timeTrialTextTimer = 0.0f;
     CRaceFader::Get().Reset();
+    Call(hooks.startHud);
 }
 
 void CPlayGamePhase::End()
 {
+    Call(hooks.endHud);
     OvTimer::Get().minFrameTime = 0.0;
     OvEngine::Get().physicsEnabled = 0;
     SetPhysicsHandlers(false);

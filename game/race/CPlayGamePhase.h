@@ -44,6 +44,9 @@ struct CRaceHooks
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
     std::function<void()> updateCheatCodes;
+    // The HUD's sounds and switches at the race start, its sounds and messages at the end.
+    std::function<void()> startHud;
+    std::function<void()> endHud;
 };
 
 // A checkpoint on the lap, with the race time at which each slot's craft passed it last.
