@@ -7,6 +7,8 @@ void RegisterTextureConverter(ContentBuilder& builder);
 void RegisterAnimodelConverter(ContentBuilder& builder);
 void RegisterMeshMaterialConverters(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
+void RegisterPictureConverter(ContentBuilder& builder);
+void RegisterPosterConverter(ContentBuilder& builder);
 void RegisterHudPictureConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
@@ -20,5 +22,7 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterAnimodelConverter(builder);
     RegisterMeshMaterialConverters(builder);
     RegisterMapConverter(builder);
+    RegisterPictureConverter(builder);
+    RegisterPosterConverter(builder);
     RegisterHudPictureConverter(builder);
 }

@@ -60,6 +60,48 @@ bool ReadColor(std::istringstream& in, OvVector4& color)
     return true;
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "<name> | <line> | ...": the name becomes a file name, so it may not leave the maps folder.
+bool ReadVariant(std::istringstream& in, MapSource& s)
+{
+    std::string rest;
+    std::getline(in, rest);
+    MapSource::Variant variant;
+    std::istringstream parts(rest);
+    std::string part;
+    for (bool first = true; std::getline(parts, part, '|'); first = false)
+    {
+        part = Trimmed(part);
+        if (first)
+            variant.name = part;
+        else if (!part.empty())
+            variant.lines.push_back(part);
+    }
+    const std::string& name = variant.name;
+    if (name.empty() || name.starts_with('.') || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    s.variants.push_back(std::move(variant));
+    return true;
+}
+
+// The same closed line driven the other way round from the same first point; a checkpoint stays
+// at its place on the line, so its node number counts from the other end.
+void Reverse(MapSource& s)
+{
+    if (s.points.size() > 1)
+        std::reverse(s.points.begin() + 1, s.points.end());
+    if (s.nodeCount > 0)
+        for (int32_t& k : s.checkpoints)
+            k = (s.nodeCount - (k - 1)) % s.nodeCount + 1;
+}
+
 bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
 {
     if (key == "display")
@@ -113,6 +155,12 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         return (in >> s.rings) && s.rings >= 3 && s.rings <= 4096;
     if (key == "material")
         return static_cast<bool>(in >> s.material);
+    if (key == "picture")
+        return static_cast<bool>(in >> s.picture);
+    if (key == "loading")
+        return static_cast<bool>(in >> s.loadingPicture);
+    if (key == "variant")
+        return ReadVariant(in, s);
     if (key == "checkpoint")
     {
         int32_t k = 0;
@@ -150,6 +198,8 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
     CMap map;
     CMapHeader& h = map.header;
     h.displayName = s.displayName.c_str();
+    h.text3 = s.picture.c_str();
+    h.text4 = s.loadingPicture.c_str();
     h.ambientColor = s.ambientColor;
     h.fogOn = s.fogOn ? 1 : 0;
     h.fogStart = s.fog[0], h.fogEnd = s.fog[1], h.fogMinimum = s.fog[2], h.fogMaximum = s.fog[3];
@@ -209,6 +259,34 @@ bool ParseMapSource(const std::string& text, MapSource& source, std::string& err
     const OvVector3 first = CentreLinePoint(source, 0.0f);
     if (OvLength(first) < 0.01f)
         return error = "the first path node may not lie at the origin, where loading drops it", false;
+    MapSource variant;
+    for (const MapSource::Variant& v : source.variants)
+        if (!ApplyMapVariant(source, v, variant, error))
+            return error = "variant \"" + v.name + "\": " + error, false;
+    return true;
+}
+
+bool ApplyMapVariant(const MapSource& track, const MapSource::Variant& variant, MapSource& result, std::string& error)
+{
+    static const char* const kVariantKeys[] = {"display", "ambient",   "fog", "planes",  "screen",
+                                               "lights",  "distances", "sky", "picture", "loading"};
+    result = track;
+    result.variants.clear();
+    for (const std::string& line : variant.lines)
+    {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "reverse")
+        {
+            Reverse(result);
+            continue;
+        }
+        const bool allowed = std::find_if(std::begin(kVariantKeys), std::end(kVariantKeys),
+                                          [&](const char* k) { return key == k; }) != std::end(kVariantKeys);
+        if (!allowed || !ParseLine(key, in, result))
+            return error = "cannot apply \"" + line + "\"", false;
+    }
     return true;
 }
 
@@ -312,6 +390,18 @@ bool WriteMaps(const fs::path& contentDirectory, const fs::path& outputDirectory
             {
                 log << path.string() << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
                 sound = false;
+                continue;
+            }
+            // The variants share the track's tube mesh.
+            for (const MapSource::Variant& variant : source.variants)
+            {
+                MapSource written;
+                if (!ApplyMapVariant(source, variant, written, problem) ||
+                    !WriteMapFile(written, outputDirectory / (variant.name + ".map"), problem))
+                {
+                    log << path.string() << ": variant \"" << variant.name << "\": " << problem << "\n";
+                    sound = false;
+                }
             }
         }
     }

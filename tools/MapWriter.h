@@ -19,6 +19,13 @@
 //   checkpoint k                path node k (from 1) is a checkpoint
 //   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
 //   material <name>             the tube wall's material (none: the default material)
+//   picture <name>              the menu picture's texture, stored in the header's third text
+//   loading <name>              the loading screen's picture, stored in its fourth text
+//   variant <name> | <line> | ...  one more map of this tube, written as <name>.map: the track
+//                               with each <line> applied after the whole source is read; a line
+//                               is "reverse" (driven the other way round, from the same first
+//                               point) or one of the keys display, ambient, fog, planes, screen,
+//                               lights, distances, sky, picture, loading
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -55,11 +62,25 @@ struct MapSource
     int32_t sides = 16;
     int32_t rings = 0;  // 0: four per path node
     std::string material;
+    std::string picture;
+    std::string loadingPicture;
     std::string trackModel;  // the tube mesh's resource name; none: the map has no track actor
+
+    // Further maps of the same tube.
+    struct Variant
+    {
+        std::string name;
+        std::vector<std::string> lines;
+    };
+    std::vector<Variant> variants;
 };
 
 // False with `error` naming the line when the text is not a track source.
 bool ParseMapSource(const std::string& text, MapSource& source, std::string& error);
+
+// The track with the variant's lines applied (the variant list emptied); false with `error`
+// naming the line it refuses.
+bool ApplyMapVariant(const MapSource& track, const MapSource::Variant& variant, MapSource& result, std::string& error);
 
 // A point and its direction on the closed centre line, t from 0 to 1 around it.
 OvVector3 CentreLinePoint(const MapSource& source, float t);
@@ -75,7 +96,8 @@ bool BuildTubeMesh(const MapSource& source, OvMeshData& mesh, std::string& error
 bool WriteMapFile(const MapSource& source, const std::filesystem::path& path, std::string& error);
 
 // Every content/Maps/<Subfolder>/<Name>.track under `contentDirectory` written as
-// `outputDirectory`/<Name>.map. Problems are logged with their source.
+// `outputDirectory`/<Name>.map, each of its variants beside it. Problems are logged with their
+// source.
 bool WriteMaps(const std::filesystem::path& contentDirectory, const std::filesystem::path& outputDirectory,
                std::ostream& log);
 

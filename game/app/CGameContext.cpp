@@ -5,6 +5,7 @@
 #include "Engine/foundation/OvAudioDevice.h"
 #include "game/app/CGameWindow.h"
 #include "game/frontend/COptionsSettings.h"
+#include "game/race/CPlayGamePhase.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ OvString StreamFromKey(const OvString& key)
 }
 }  // namespace
 
-CGameContext::CGameContext() : window(new CGameWindow)
+CGameContext::CGameContext() : window(new CGameWindow), camera(&CPlayGamePhase::Get().camera)
 {
 }
 

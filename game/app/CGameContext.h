@@ -42,7 +42,7 @@ public:
     OvFont* fontBig = nullptr;
     OvFont* fontDebug = nullptr;
     OvWorld* world = nullptr;
-    CGameCamera* camera = nullptr;  // made by the race camera's own code once it exists
+    CGameCamera* camera = nullptr;  // the race phase's chase camera
     CTuber* playerTuber = nullptr;
     uint8_t raceFlags[3] = {};
 

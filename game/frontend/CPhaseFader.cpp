@@ -16,6 +16,14 @@ void CPhaseFader::Start(Callback newCallback, float speed, float r, float g, flo
     // Nothing closing may delay the fade-in, and no older fader frame may survive.
     ui.DestroyClosingComponents();
     OvUIComponent* frame = ui.FindComponent(frameName);
+    if (!frame && !ui.FindComponent(OvString("Root")))
+    {
+        // No UI to draw a cover in: the screen change still has to happen.
+        OvDebugTrace("CPhaseFader: no UI root for the fader frame; the screen changes unfaded\n");
+        if (newCallback)
+            newCallback();
+        return;
+    }
     if (!frame)
     {
         frame = ui.CreateColorFrameFromConfig(frameName, "Root");

@@ -1,16 +1,19 @@
 #include "game/frontend/CStartPhases.h"
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
 #include "game/frontend/AIProfileCatalogue.h"
-#include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/KeySequenceDetector.h"
+#include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
-#include "game/race/CHudServices.h"
-#include "game/race/CInputMessage.h"
+#include "game/frontend/RaceWiring.h"
+#include "game/race/CGameCamera.h"
+#include "game/race/CMainGameInterface.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
@@ -55,7 +58,8 @@ bool CIntroPhase::Update()
 namespace
 {
 // The game-wide catalogues in the order they rely on each other: the AI profiles check their
-// ships against the ship catalogue and take their display names from the localization table.
+// ships against the ship catalogue and take their display names from the localization table;
+// the campaign checks its map and profile names against both catalogues.
 void LoadCatalogues()
 {
     if (OvLocalization::Instance().TextCount() == 0)
@@ -63,6 +67,7 @@ void LoadCatalogues()
     // A catalogue filled before may hold loaded models: it stays as it is.
     if (gShipCatalogue.Count() == 0)
         gShipCatalogue.Load();
+    LoadCameraDescriptions();
     MapCatalogue& maps = MapCatalogue::Get();
     maps.Load();
     for (const OvString& name : maps.Names())
@@ -71,6 +76,13 @@ void LoadCatalogues()
     catalogue.Load();
     for (const auto& entry : catalogue.Profiles())
         OvDebugTrace("AI profile %s: level %d, ship %s\n", entry.key.Text(), entry.value.level, entry.value.ship.Text());
+    if (!*OvConfig::GetBool(OvString("build.Options.Campaign"), true))
+        return;
+    CTournamentManager& campaign = CTournamentManager::Get();
+    campaign.LoadCampaign();
+    for (const TournamentRecord& record : campaign.tournaments)
+        OvDebugTrace("Tournament %d \"%s\": unlock id %d, %d races, %d opponents\n", record.number, record.name.Text(),
+                     record.unlockId, record.maps.Count(), record.opponents.Count());
 }
 }  // namespace
 
@@ -89,6 +101,7 @@ void CLoadMenuPhase::Start()
     profiles.Load();
     LoadCatalogues();
     InstallAIProfileFrontEnd();
+    InstallKeySequenceDetector();
     profiles.Select();
     StartRace();
 }
@@ -96,6 +109,7 @@ void CLoadMenuPhase::Start()
 void CLoadMenuPhase::HandleInput()
 {
     OvInput& input = OvInput::Get();
+    KeySequenceDetector::RunUnlockSequence(input);  // stands in for the main menu
     if (input.ConsumeKeyPress(kKeyEscape))
         CloseGameWindow();
     else if (input.ConsumeKeyPress(kKeyReturn))
@@ -148,7 +162,7 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     delete race.world;
     race.world = map;
     race.setup = &setup;
-    race.hooks.mapInput = [] { COptionsSettings::Get().keyBindings.MapToCommands(&CInputMessage::Global()); };
+    ConnectRaceToFrontEnd(race);
     race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
     InstallHud(race);
     return true;

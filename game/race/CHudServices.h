@@ -2,7 +2,6 @@
 
 #include "game/race/CRaceServices.h"
 
-class CPlayGamePhase;
 class CUberText;
 class OvFont;
 
@@ -22,6 +21,3 @@ public:
 };
 
 OvFont* HudFont(RaceFont font);
-
-// Hooks the HUD into the race phase (start, update, draw, end) and installs its text services.
-void InstallHud(CPlayGamePhase& race);

@@ -16,6 +16,7 @@
 #include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvWorldHost.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/race/CGameCamera.h"
 #include "game/race/CHudCanvas.h"
 #include "game/race/CMap.h"
 #include "game/race/CPickupFactory.h"
@@ -755,22 +756,18 @@ void CMainGameInterface::DrawStandings(int32_t pass)
 
 void CMainGameInterface::DrawBloodScreen()
 {
-    if (!player)
-        return;
-    uint8_t* flash = links.damageFlash ? links.damageFlash(*player) : nullptr;
-    if (!flash || !*flash)
+    if (!player || !player->damageFlash)
         return;
     bloodScreenTimer += Frame();
-    uint8_t* restart = links.damageFlashRestart ? links.damageFlashRestart(*player) : nullptr;
-    if (restart && *restart)
+    if (player->damageFlashRestart)
     {
         bloodScreenTimer = 0.0f;
-        *restart = 0;
+        player->damageFlashRestart = 0;
     }
     if (bloodScreenTimer >= 0.7f)
     {
         bloodScreenTimer = 0.0f;
-        *flash = 0;
+        player->damageFlash = 0;
         return;
     }
     if (bloodScreen)
@@ -1013,13 +1010,19 @@ void CMainGameInterface::DrawLockingRings()
     }
 }
 
+bool CMainGameInterface::ShowsReverseCamera() const
+{
+    const auto* chase = dynamic_cast<const CGameCamera*>(camera);
+    return chase && chase->currentDescription == &CameraDescriptions().reverse;
+}
+
 void CMainGameInterface::DrawCrosshair()
 {
     if (!player || !setup || !setup->weapons || player->finished)
         return;
     if (links.crosshairEnabled && !links.crosshairEnabled())
         return;
-    if (links.showsReverseCamera && links.showsReverseCamera())
+    if (ShowsReverseCamera())
         return;
     float fx = 0.5f, fy = 0.5f;
     uint32_t colour = kWhite;

@@ -8,6 +8,7 @@
 #include "Engine/foundation/OvString.h"
 
 class CMap;
+class CPlayGamePhase;
 class CRaceSetup;
 class CTuber;
 class CUberText;
@@ -42,14 +43,13 @@ struct HudLayout
 
 // What the HUD reads of subsystems that live outside the race (weapons and pickups, the
 // profile's key bindings, the chase camera, the safety lock, sound and keys). An empty entry
-// answers: no picture, no live weapons or pickups, crosshair on, no reverse camera, lock off.
+// answers: no picture, no live weapons or pickups, crosshair on, lock off.
 struct CHudLinks
 {
     std::function<OvTexture*(int32_t weaponId)> weaponPicture;  // null for 0: an empty slot shows nothing
     std::function<float(int32_t weaponId)> fireRate;             // shots per second of a ship weapon
     std::function<bool()> safetyLockHolds;
     std::function<bool()> crosshairEnabled;
-    std::function<bool()> showsReverseCamera;
     // Active pickups of the map: position, type id, active flag and the pickup's marker timer.
     std::function<void(const std::function<void(const OvVector3&, int32_t, bool, float&)>&)> forEachPickup;
     // A craft's live weapons: position, weapon id and the weapon's marker timer.
@@ -58,9 +58,6 @@ struct CHudLinks
     std::function<bool(CTuber&, OvVector3&, CTuber*&)> nearestIncomingWeapon;
     std::function<CTuber*(CTuber&, float distance, float minimumDot)> findTargetInCone;
     std::function<void()> drawPickupAnnouncements;
-    // The damage flash and its restart flag, set by the damage code.
-    std::function<uint8_t*(CTuber&)> damageFlash;
-    std::function<uint8_t*(CTuber&)> damageFlashRestart;
     // Defaults: a physics ray against static shapes of groups 7; a temporary OvSound; OvInput.
     std::function<bool(const OvVector3& origin, const OvVector3& direction, float distance)> sightBlocked;
     std::function<void(const OvString& name, const OvString& queued)> playOneShot;
@@ -114,6 +111,7 @@ public:
     void DrawWeaponMarkers();
     void DrawLockingRings();
     void DrawCrosshair();
+    bool ShowsReverseCamera() const;
 
     // Screen fractions of a world position; false when it lies behind the camera.
     bool Project(const OvVector3& position, float& fx, float& fy) const;
@@ -190,3 +188,5 @@ private:
 void DrawHudText(const OvString& text, OvFont* font, float x, float y, uint32_t colour, int32_t flags);
 // The one-shot sound of a craft's head lights.
 void PlayHeadLightSound();
+// Hooks the HUD into the race phase (start, update, draw, end) and installs its text services.
+void InstallHud(CPlayGamePhase& race);

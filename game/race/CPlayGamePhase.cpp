@@ -10,13 +10,15 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CMap.h"
-#include "game/race/CRaceFader.h"
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
+#include "game/race/RaceCheats.h"
 
 namespace
 {
@@ -27,6 +29,8 @@ constexpr float kCountdownStepTime = 0.6f;
 constexpr int32_t kCountdownSteps = 4;
 constexpr int32_t kPreviewCameraCount = 10;
 constexpr int32_t kKeyEscape = 1;
+constexpr int32_t kKeyOne = 2;  // 1 .. 9, 0 are the codes 2 .. 11
+constexpr int32_t kNumberKeys = 10;
 constexpr float kPi = 3.14159265f;
 
 void Call(const std::function<void()>& hook)
@@ -42,12 +46,46 @@ bool AnyPressPending() { return OvInput::Get().pendingEvents > 0; }
 
 void IgnoreSleepOrWake(OvPhysicsOwner*) {}
 
+// The fade callbacks act on the one race phase.
+void FadeToNextPreviewCamera() { CPlayGamePhase::Get().NextPreviewCamera(); }
+void FadeToSkipPreviewCameras() { CPlayGamePhase::Get().SkipPreviewCameras(); }
+void FadeToLeaveRace() { CPlayGamePhase::Get().LeaveRace(); }
+
+// The depth of field the world is drawn with: focus distance, focus range, maximum blur.
+void SetDepthOfField(float* const values[3])
+{
+    gRenderDevice.dofFocalDistance = *values[0];
+    gRenderDevice.dofRange = *values[1];
+    gRenderDevice.dofMaxBlur = *values[2];
+}
+
+// The reports go to the race's hooks; a body whose owner is no actor is nobody's business here.
+void ForwardContact(OvPhysicsOwner* a, OvPhysicsOwner* b, const OvVector3* normalForce, const OvVector3*, uint32_t,
+                    const OvVector3* firstContactPoint)
+{
+    auto* first = dynamic_cast<OvActor*>(a);
+    auto* second = dynamic_cast<OvActor*>(b);
+    const auto& hook = CPlayGamePhase::Get().hooks.physicsContact;
+    if (first && second && hook)
+        hook(*first, *second, normalForce ? *normalForce : OvVector3{},
+             firstContactPoint ? *firstContactPoint : OvVector3{});
+}
+
+void ForwardTrigger(OvPhysicsOwner* trigger, OvPhysicsOwner* other, uint32_t status)
+{
+    auto* triggerActor = dynamic_cast<OvActor*>(trigger);
+    auto* otherActor = dynamic_cast<OvActor*>(other);
+    const auto& hook = CPlayGamePhase::Get().hooks.physicsTrigger;
+    if (triggerActor && otherActor && hook)
+        hook(*triggerActor, *otherActor, status);
+}
+
 void SetPhysicsHandlers(bool installed)
 {
     if (!OvPhysics::IsInitialised())
         return;
-    OvPhysics::SetContactHandler(nullptr);
-    OvPhysics::SetTriggerHandler(nullptr);
+    OvPhysics::SetContactHandler(installed ? &ForwardContact : nullptr);
+    OvPhysics::SetTriggerHandler(installed ? &ForwardTrigger : nullptr);
     OvPhysics::SetSleepHandler(installed ? &IgnoreSleepOrWake : nullptr);
     OvPhysics::SetWakeHandler(installed ? &IgnoreSleepOrWake : nullptr);
 }
@@ -118,11 +156,21 @@ void CPlayGamePhase::Start()
         lamp->modelFlag = 0;
         world->AddActor(lamp);
     }
-    camera.farPlane = 3000.0f;
-    PlaceStandInCamera();
+    if (world)
+    {
+        camera.SetNearPlane(world->header.nearPlane);
+        camera.SetFarPlane(world->header.farPlane);
+    }
+    camera.SetCamera(0);
+    rearView = 0;
+    camera.rearViewActive = 0;
 
+    Call(hooks.resetSafetyLock);
+    // The effect cheats still switched on are applied again to the new craft.
+    for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
+        GetRaceCheatSwitches().SetApplied(cheat, false);
     state = RaceState::kPaused;
-    Call(hooks.updateCheatCodes);
+    UpdateCheatCodes(false);
     state = RaceState::kIntroWait;
     GetTuberServices().raceState = state;
 
@@ -137,7 +185,6 @@ void CPlayGamePhase::Start()
     previewShowing = 0;
     previewTimer = 0.0f;
     timeTrialTextTimer = 0.0f;
-    CRaceFader::Get().Reset();
     Call(hooks.startHud);
 }
 
@@ -147,11 +194,13 @@ void CPlayGamePhase::End()
     OvTimer::Get().minFrameTime = 0.0;
     OvEngine::Get().physicsEnabled = 0;
     SetPhysicsHandlers(false);
+    Call(hooks.clearExplosions);
     if (CRaceSetup* setup = Setup())
         for (int32_t i = 0; i < kParticipantCount; ++i)
             if (CRaceParticipant* participant = setup->GetParticipant(i))
                 participant->craft = nullptr;
     playerTuber = nullptr;
+    camera.playerTuber = nullptr;
     lamp = nullptr;
     if (world)
     {
@@ -165,10 +214,15 @@ void CPlayGamePhase::End()
     GetTuberServices().raceClock = 0.0f;
 }
 
-void CPlayGamePhase::StartFade(void (CPlayGamePhase::*callback)())
+void CPlayGamePhase::StartFade(void (*callback)())
 {
-    CRaceFader::Get().Start(kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f, [this, callback] { (this->*callback)(); });
+    if (hooks.startFade)
+        hooks.startFade(callback, kFadeSpeed, 0.0f, 0.0f, 0.0f, 1.0f);
+    else
+        callback();  // no fader: the screen changes at once
 }
+
+bool CPlayGamePhase::IsFading() const { return hooks.fadeActive && hooks.fadeActive(); }
 
 void CPlayGamePhase::ApplyTeleports()
 {
@@ -187,7 +241,6 @@ void CPlayGamePhase::ApplyTeleports()
 
 bool CPlayGamePhase::Update()
 {
-    CRaceFader::Get().Update(Frame());
     ApplyTeleports();
     if (done)
     {
@@ -205,13 +258,14 @@ bool CPlayGamePhase::Update()
     if (state == RaceState::kPaused)
     {
         OvEngine::Get().physicsPaused = 1;
-        Call(hooks.updateCamera);
-        PlaceStandInCamera();
+        UpdateCamera();
+        // Cheats are typed in the in-race menu, so only while paused: they are applied here.
+        UpdateCheatCodes(true);
         return true;
     }
     OvEngine::Get().physicsPaused = 0;
     UpdateRunning();
-    Call(hooks.updateCheatCodes);
+    UpdateCheatCodes(true);
     Call(hooks.updateHud);
     return true;
 }
@@ -221,8 +275,7 @@ void CPlayGamePhase::UpdateRunning()
     Call(hooks.drainExplosions);
     if (world)
         world->Update();
-    Call(hooks.updateCamera);
-    PlaceStandInCamera();
+    UpdateCamera();
     if (state == RaceState::kRacing)
     {
         Call(hooks.fireWeapons);
@@ -241,20 +294,44 @@ void CPlayGamePhase::UpdateRunning()
         else
             QuitRace();  // no in-race menu yet: Escape ends the race
     }
+    HandleCameraKeys();
+}
+
+void CPlayGamePhase::HandleCameraKeys()
+{
+    OvInput& input = OvInput::Get();
+    // The camera bindings are keyboard codes here, whatever their mouse or joystick flags say.
+    const CRaceCameraKeys keys = hooks.cameraKeys ? hooks.cameraKeys() : CRaceCameraKeys{};
+    if (input.ConsumeKeyPress(keys.changeCamera))
+        camera.NextCamera();
+    if (keys.reverseCamera != 0)
+    {
+        const int32_t code = keys.reverseCamera;
+        rearView = code > 0 && code < OvInput::kKeyCount && input.keyboardNow[code] ? 1 : 0;
+        camera.rearViewActive = rearView;
+        camera.SelectDescription();
+    }
+    if (input.altDown || input.ctrlDown || input.shiftDown || !playerTuber)
+        return;
+    for (int32_t n = 0; n < kNumberKeys; ++n)
+        if (input.ConsumeKeyPress(kKeyOne + n))
+        {
+            camera.SetCamera(n);
+            break;
+        }
 }
 
 void CPlayGamePhase::UpdateDone()
 {
     if (state == RaceState::kPaused)
     {
-        Call(hooks.updateCamera);
+        UpdateCamera();
         Call(hooks.updateHud);
         return;
     }
     if (world)
         world->Update();
-    Call(hooks.updateCamera);
-    PlaceStandInCamera();
+    UpdateCamera();
     Call(hooks.updateEffects);
     Call(hooks.updateHud);
 }
@@ -278,25 +355,25 @@ void CPlayGamePhase::StepState()
             Call(hooks.startRaceMusic);
         }
         preCountdownTimer = 0.0f;
-        StartFade(&CPlayGamePhase::NextPreviewCamera);
+        StartFade(&FadeToNextPreviewCamera);
         break;
     }
     case RaceState::kPreviewCameras:
     {
         static float* previewTime = OvConfig::GetFloat("cameras.Preview.PreviewTime", 2.0f);
-        if (CRaceFader::Get().IsActive())
+        if (IsFading())
             break;
         if (previewsDone)
             state = RaceState::kPreCountdown;
         else if (previewShowing)
         {
             if (AnyPressPending())
-                StartFade(&CPlayGamePhase::SkipPreviewCameras);
+                StartFade(&FadeToSkipPreviewCameras);
             else
             {
                 previewTimer += dt;
                 if (previewTimer > *previewTime)
-                    StartFade(&CPlayGamePhase::NextPreviewCamera);
+                    StartFade(&FadeToNextPreviewCamera);
             }
         }
         break;
@@ -334,7 +411,7 @@ void CPlayGamePhase::StepState()
             else
                 ProjectResults();
             done = 1;
-            StartFade(&CPlayGamePhase::LeaveRace);
+            StartFade(&FadeToLeaveRace);
         }
         break;
     }
@@ -418,6 +495,41 @@ void CPlayGamePhase::SkipPreviewCameras()
 
 void CPlayGamePhase::LeaveRace() { Call(hooks.leaveRace); }
 
+void CPlayGamePhase::UpdateCheatCodes(bool withMessages)
+{
+    if (state != RaceState::kPaused)
+        return;
+    CRaceCheatSwitches& cheats = GetRaceCheatSwitches();
+    auto announce = [&](int32_t cheat, bool on) {
+        if (!withMessages)
+            return;
+        const OvString text = RaceCheatMessage(cheat, on);
+        if (hooks.announceCheat)
+            hooks.announceCheat(text);
+        else
+            OvDebugTrace("race: %s\n", text.Text());
+    };
+    const bool mode = cheats.IsOn(RaceCheatMode);
+    if (mode != cheats.IsApplied(RaceCheatMode))
+    {
+        cheats.SetApplied(RaceCheatMode, mode);
+        for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
+            cheats.SetOn(cheat, mode);
+        announce(RaceCheatMode, mode);
+    }
+    if (!playerTuber)
+        return;  // kept for the craft
+    for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
+    {
+        const bool on = cheats.IsOn(cheat);
+        if (on == cheats.IsApplied(cheat))
+            continue;
+        cheats.SetApplied(cheat, on);
+        ApplyRaceCheat(*playerTuber, cheat, on);
+        announce(cheat, on);
+    }
+}
+
 void CPlayGamePhase::QuitRace()
 {
     if (done)
@@ -425,24 +537,19 @@ void CPlayGamePhase::QuitRace()
     EndRace(true);
     quit = 1;
     done = 1;
-    StartFade(&CPlayGamePhase::LeaveRace);
+    StartFade(&FadeToLeaveRace);
 }
 
-void CPlayGamePhase::PlaceStandInCamera()
+void CPlayGamePhase::UpdateCamera()
 {
-    if (!playerTuber)
-        return;
-    // Behind and above the craft, looking along its heading.
-    const OvMatrix& matrix = playerTuber->GetWorldMatrix();
-    const OvVector3 forward = OvNormalize(matrix.Row(2));
-    const OvVector3 up = OvNormalize(matrix.Row(1));
-    const OvVector3 at = matrix.Translation();
-    camera.position = {at.x - forward.x * 6.0f + up.x * 2.0f, at.y - forward.y * 6.0f + up.y * 2.0f,
-                       at.z - forward.z * 6.0f + up.z * 2.0f};
-    camera.direction = forward;
-    camera.up = up;
+    camera.playerTuber = playerTuber;
+    camera.frameTime = Frame();
+    camera.raceState = state;
+    camera.quitRequested = quit;
+    camera.rearViewActive = rearView;
     camera.Update();
-    if (lamp)
+    OvPostProcess::radialBlurStrength = camera.radialBlurStrength;
+    if (lamp && playerTuber)
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
 }
 
@@ -469,6 +576,10 @@ void CPlayGamePhase::RenderPreview()
     preview.up = u;
     preview.SetProjection(*fov * kPi / 180.0f, camera.nearPlane, camera.farPlane, 0.0f);
     preview.Update();
+    float* const focus[3] = {OvConfig::GetFloat("cameras.Preview.FocusDistance", 8.0f),
+                             OvConfig::GetFloat("cameras.Preview.FocusRange", 200.0f),
+                             OvConfig::GetFloat("cameras.Preview.MaxCoC", 4.0f)};
+    SetDepthOfField(focus);
     world->Render(preview);
 }
 
@@ -484,6 +595,10 @@ void CPlayGamePhase::Render()
             Call(hooks.drawLoadingScreen);
         return;
     }
+    float* const focus[3] = {OvConfig::GetFloat("cameras.DoF.RaceFocusDistance", 8.0f),
+                             OvConfig::GetFloat("cameras.DoF.RaceFocusRange", 200.0f),
+                             OvConfig::GetFloat("cameras.DoF.RaceMaxCoC", 4.0f)};
+    SetDepthOfField(focus);
     world->Render(camera);
     Call(hooks.drawHud);
     if (state == RaceState::kFinalisation && !quit)

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Engine/foundation/OvPhaseManager.h"
-#include "Engine/render/OvCamera.h"
+#include "game/race/CGameCamera.h"
 #include "game/race/CTuberServices.h"
 
 class CGameMap;
 class CRaceSetup;
 class CTuber;
+class OvActor;
+struct OvVector3;
 
 namespace RaceState {
 inline constexpr int32_t kIntroWait = 0;
@@ -20,6 +22,13 @@ inline constexpr int32_t kCountdown = 3;
 inline constexpr int32_t kPaused = 6;
 }  // namespace RaceState
 
+// The keyboard codes the race reads for its camera keys (0: no key).
+struct CRaceCameraKeys
+{
+    int32_t changeCamera = 46;  // C
+    int32_t reverseCamera = 19; // R
+};
+
 // What the race phase calls of the subsystems around it (input mapping, rules, camera, HUD, AI,
 // effects, menus, the next phase). Each subsystem fills its own entry; an empty one is skipped.
 struct CRaceHooks
@@ -27,7 +36,6 @@ struct CRaceHooks
     std::function<void()> mapInput;            // key bindings into the control record
     std::function<void()> advanceSafetyLock;
     std::function<void()> drainExplosions;
-    std::function<void()> updateCamera;
     std::function<void()> fireWeapons;         // racing only
     // The three below replace the race's own step when filled (tests of the frame order).
     std::function<void()> evaluateCheckpoints; // racing only
@@ -43,7 +51,21 @@ struct CRaceHooks
     std::function<void()> leaveRace;           // replaces the phase with the next one
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
-    std::function<void()> updateCheatCodes;
+    // Shows a cheat's announcement in the first free message row; unset: a trace.
+    std::function<void(const OvString& text)> announceCheat;
+    // The screen fader: covers the screen with the colour at `speed` alpha units per second and
+    // runs the callback once when covered. Unset: the callback runs at once, unfaded.
+    std::function<void(void (*callback)(), float speed, float red, float green, float blue, float alpha)> startFade;
+    std::function<bool()> fadeActive;  // a fade is running; unset: never
+    // The keyboard codes of the change-camera and reverse-camera bindings; unset: C and R.
+    std::function<CRaceCameraKeys()> cameraKeys;
+    std::function<void()> resetSafetyLock;     // race start, once the crafts exist
+    std::function<void()> clearExplosions;     // race end: queued hits never reach the next race
+    // The physics reports of the race, on the main thread while a step is collected: a contact
+    // (normal force summed over the report, first contact point) and a trigger overlap (the
+    // trigger's actor first; status 1 enter, 2 leave, 4 stay).
+    std::function<void(OvActor& a, OvActor& b, const OvVector3& normalForce, const OvVector3& point)> physicsContact;
+    std::function<void(OvActor& trigger, OvActor& other, uint32_t status)> physicsTrigger;
     // The HUD's sounds and switches at the race start, its sounds and messages at the end.
     std::function<void()> startHud;
     std::function<void()> endHud;
@@ -74,6 +96,9 @@ public:
     void NextPreviewCamera();
     void SkipPreviewCameras();
     void LeaveRace();
+    // While paused: applies every race cheat switch that changed since it was last applied to
+    // the player's craft, announcing each when asked to.
+    void UpdateCheatCodes(bool withMessages);
     // Ends the race from the outside (Escape until the in-race menu exists), as the menu's quit
     // does: the race ends without an end message, done, and the fade to the next phase.
     void QuitRace();
@@ -133,8 +158,9 @@ public:
     float previewFocus[3] = {8.0f, 200.0f, 4.0f};
     uint8_t previewShowing = 0;
 
-    // The race camera: a fixed view behind the player's craft until the chase camera exists.
-    OvCamera camera;
+    // The chase camera the race is drawn through, and the rear-view control it reads.
+    CGameCamera camera;
+    uint8_t rearView = 0;
     OvActor* lamp = nullptr;  // owned by the world
 
 private:
@@ -149,10 +175,12 @@ private:
     // Every craft finished: the end at once; the player or enough racers finished: after a wait.
     void UpdateRaceEnd();
     void StepCountdown(float dt);
-    void StartFade(void (CPlayGamePhase::*callback)());
+    void StartFade(void (*callback)());
+    bool IsFading() const;
     void ApplyTeleports();
     void UpdateRunning();
     void UpdateDone();
-    void PlaceStandInCamera();
+    void UpdateCamera();
+    void HandleCameraKeys();
     void RenderPreview();
 };

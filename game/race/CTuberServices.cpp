@@ -2,6 +2,8 @@
 
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
+#include "game/race/CPlayGamePhase.h"
+#include "game/race/CTuber.h"
 
 namespace {
 
@@ -38,4 +40,38 @@ bool CTuberServices::IsPushable(OvActor& actor)
     if (!actor.physicHandle || !actor.physicHandle->IsCollisionEnabled())
         return false;
     return kind != 4 && kind != ActorKind::kStartLocation && kind != 9 && kind != ActorKind::kTrigger && kind < 10001;
+}
+
+void CTuberServices::OnLocalPlayerAssigned(CTuber&) { CPlayGamePhase::Get().camera.playerJustAssigned = 1; }
+
+void CTuberServices::ShakeCamera(int32_t kind, float seconds) { CPlayGamePhase::Get().camera.Shake(kind, seconds); }
+
+bool CTuberServices::IsFirstPersonCamera()
+{
+    const CameraDescription* description = CPlayGamePhase::Get().camera.currentDescription;
+    return description && description->firstPerson;
+}
+
+void CTuberServices::OnPlayerTeleported(CTuber&) { CPlayGamePhase::Get().camera.playerJustTeleported = 1; }
+
+void CTuberServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
+{
+    const uint8_t flag = on ? 1 : 0;
+    switch (ability)
+    {
+    case kAbilityInvisibility:
+        tuber.invisible = flag;
+        break;
+    case kAbilityInvulnerability:
+        tuber.invulnerable = flag;
+        break;
+    case kAbilityQuadDamage:
+        tuber.damageMultiplier = on ? 4.0f : 1.0f;
+        break;
+    case kAbilityVaskEngine:
+        tuber.vaskEngine = flag;
+        break;
+    default:
+        break;
+    }
 }

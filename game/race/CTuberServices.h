@@ -29,12 +29,13 @@ public:
     virtual float GetRaceClock() { return raceClock; }
     // The options' keyboard sensitivity.
     virtual float GetKeyboardSensitivity() { return 1.0f; }
-    // The game context learns the player's craft (and that it was just assigned).
-    virtual void OnLocalPlayerAssigned(CTuber& tuber) {}
-    virtual void ShakeCamera(int32_t kind, float seconds) {}
-    virtual bool IsFirstPersonCamera() { return false; }
+    // The race camera learns the player's craft (and that it was just assigned), its shakes,
+    // its teleports; the craft asks whether the camera is a first-person one.
+    virtual void OnLocalPlayerAssigned(CTuber& tuber);
+    virtual void ShakeCamera(int32_t kind, float seconds);
+    virtual bool IsFirstPersonCamera();
     virtual void ShowHyperBrakeMessage(CTuber& tuber) {}
-    virtual void OnPlayerTeleported(CTuber& tuber) {}  // camera reset, sound, screen pulse
+    virtual void OnPlayerTeleported(CTuber& tuber);  // camera reset, sound, screen pulse
     // Whether the craft's ramming may push the actor: a body with collision on, of no kind that
     // is never pushed (explosions, start locations, projectiles, triggers, pickups).
     virtual bool IsPushable(OvActor& actor);
@@ -48,12 +49,19 @@ public:
     virtual void UpdateMinesDisabled(CTuber& tuber) {}
     virtual void UpdateLockOn(CTuber& tuber) {}
     virtual void ReleaseIncomingLocks(CTuber& tuber) {}
+    // The craft goes: the weapons that point at it (locks, its mines) let go of it.
+    virtual void ForgetWeapons(CTuber& tuber) {}
 
     // Damage, death and respawn.
     virtual void UpdateRespawn(CTuber& tuber) {}
     virtual void UpdateHealing(CTuber& tuber) {}
 
     // Pickups and abilities.
+    static constexpr int32_t kAbilityInvisibility = 0, kAbilityInvulnerability = 1, kAbilityQuadDamage = 2,
+                             kAbilityVaskEngine = 3;
+    // Switches one of the craft's timed abilities on or off outright (the race cheats); the
+    // stand-in sets the craft's flags.
+    virtual void SwitchAbility(CTuber& tuber, int32_t ability, bool on);
     virtual void EndAbilities(CTuber& tuber, bool keepPermanent) {}
     virtual void UpdateVisibility(CTuber& tuber) {}
     virtual void UpdateAbilities(CTuber& tuber) {}

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -247,6 +249,112 @@ TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
         EXPECT_FALSE(ParseMapSource(c.text, source, error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(MapSourceTest, VariantsChangeOnlyLooksAndStayInTheMapsFolder)
+{
+    const std::string track = "point 10 0 0\npoint 0 0 10\npoint -10 0 0\nnodes 4\n";
+    struct Case
+    {
+        const char* line;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"variant Loop (night) | ambient 0.1 0.1 0.2 1 | picture Night | reverse\n", nullptr},
+        {"variant Loop_reverse\n", nullptr},  // a plain copy
+        {"variant | reverse\n", "line 5"},
+        {"variant ../Loop | reverse\n", "line 5"},
+        {"variant Sub/Loop | reverse\n", "line 5"},
+        {"variant Loop (wide) | radius 40\n", "radius 40"},
+        {"variant Loop (more) | point 1 2 3\n", "point 1 2 3"},
+        {"variant Loop (odd) | wobble 2\n", "wobble 2"},
+        {"variant Loop (dark) | ambient 0.1\n", "ambient 0.1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        MapSource source;
+        std::string error;
+        EXPECT_EQ(ParseMapSource(track + c.line, source, error), c.error == nullptr) << error;
+        if (c.error)
+        {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+
+    MapSource source, night;
+    std::string error;
+    ASSERT_TRUE(ParseMapSource(track + "ambient 1 1 1 1\n" + cases[0].line + "checkpoint 2\n", source, error)) << error;
+    ASSERT_EQ(source.variants.size(), 1u);
+    ASSERT_TRUE(ApplyMapVariant(source, source.variants[0], night, error)) << error;
+    EXPECT_FLOAT_EQ(night.ambientColor.z, 0.2f);  // applied after the whole track, its later lines too
+    EXPECT_EQ(night.picture, "Night");
+    EXPECT_TRUE(night.variants.empty());
+    EXPECT_FLOAT_EQ(source.ambientColor.z, 1.0f);
+    // Reversed from the same first point; node 2's place is node 4's now.
+    EXPECT_EQ(night.points.front(), source.points.front());
+    EXPECT_EQ(night.points[1], source.points[2]);
+    EXPECT_EQ(night.checkpoints, (std::vector<int32_t>{4}));
+}
+
+TEST_F(MapWriterTest, ReversedVariantRunsTheSameLineTheOtherWayWithItsCheckpointsInPlace)
+{
+    const MapSource source = WriteSampleMap("TestTube");
+    MapSource reversed;
+    std::string error;
+    const MapSource::Variant variant{"TestTube_reverse", {"reverse", "picture Pic", "loading PicLoading"}};
+    ASSERT_TRUE(ApplyMapVariant(source, variant, reversed, error)) << error;
+    ASSERT_TRUE(WriteMapFile(reversed, "Maps/TestTube_reverse.map", error)) << error;
+
+    CGameMap forward, backward;
+    ASSERT_TRUE(forward.BeginLoad("TestTube"));
+    ASSERT_TRUE(backward.BeginLoad("TestTube_reverse"));
+    LoadAll(forward);
+    LoadAll(backward);
+    EXPECT_EQ(forward.header.text3, "");
+    EXPECT_EQ(backward.header.text3, "Pic");
+    EXPECT_EQ(backward.header.text4, "PicLoading");
+    EXPECT_EQ(backward.header.displayName, "Maps: TestTube: NAME\n/UI: reverse/");
+    EXPECT_EQ(backward.FindActorByName("Track")->modelName, "Maps.Tracks.TestTube");  // the one tube mesh
+
+    auto nodes = [](const CMap& map) {
+        std::map<int32_t, OvPathNode*> byId;
+        for (const auto& entry : map.PathNodes())
+            byId[static_cast<OvPathNode*>(entry.value)->pathId] = static_cast<OvPathNode*>(entry.value);
+        return byId;
+    };
+    const auto f = nodes(forward), b = nodes(backward);
+    const int32_t n = source.nodeCount;
+    ASSERT_EQ(static_cast<int32_t>(b.size()), n);
+    for (int32_t k = 1; k <= n; ++k)
+    {
+        SCOPED_TRACE(k);
+        const int32_t twin = (n - (k - 1)) % n + 1;
+        const OvMatrix& a = f.at(k)->GetWorldMatrix();
+        const OvMatrix& r = b.at(twin)->GetWorldMatrix();
+        EXPECT_LT(OvDistance(a.Translation(), r.Translation()), 0.01f);
+        EXPECT_LT(OvDot(a.Row(2), r.Row(2)), -0.99f);  // facing the other way
+        EXPECT_EQ(b.at(twin)->nodeFlag4, f.at(k)->nodeFlag4);
+    }
+    EXPECT_GT(backward.pathLength, 0.0f);
+    // The grid lies past node 1 in the new direction.
+    for (CStartLocation* start : StartLocations(backward))
+        EXPECT_GT(OvDot(start->GetWorldPosition() - b.at(1)->GetWorldPosition(), b.at(1)->GetWorldMatrix().Row(2)), 0.0f);
+}
+
+TEST_F(MapWriterTest, WriteMapsWritesEachVariantBesideItsTrack)
+{
+    const std::filesystem::path content = std::filesystem::current_path() / "content";
+    std::filesystem::create_directories(content / "Maps" / "Tracks");
+    std::ofstream(content / "Maps" / "Tracks" / "Loop.track")
+        << "point 10 0 0\npoint 0 0 10\npoint -10 0 0\nnodes 4\n"
+           "variant Loop (night) | ambient 0 0 0 1\nvariant Loop_reverse | reverse\n";
+    std::ostringstream log;
+    EXPECT_TRUE(WriteMaps(content, "Built", log)) << log.str();
+    for (const char* name : {"Loop", "Loop (night)", "Loop_reverse"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("Built") / (std::string(name) + ".map"))) << name;
+    std::filesystem::remove_all(content);
+    std::filesystem::remove_all("Built");
 }
 
 TEST(WallPatternTest, BadValuesAreRefusedWithTheirLine)

@@ -5,6 +5,7 @@
 #include "Engine/world/OvPathNetwork.h"
 #include "Engine/world/OvPathNode.h"
 #include "game/race/CMap.h"
+#include "game/race/MapNames.h"
 #include "tests/game/race/MapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,11 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackPathNetworkTest,
                          ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));
+// The variants: the same tubes by night, and driven the other way round.
+INSTANTIATE_TEST_SUITE_P(SampleVariants, SampleTrackPathNetworkTest,
+                         ::testing::Values("Nano Factory (night)", "Nano Factory (day)_reverse",
+                                           "Nano Factory (night)_reverse", "Corkscrew (night)", "Corkscrew_reverse",
+                                           "Serpent (night)", "Serpent_reverse"));
 
 // Every race map of the sample set is in the map list and has a tour for the race intro.
 TEST(SampleMapSettings, RaceMapsAreListedWithPreviewCameras)
@@ -134,4 +140,43 @@ TEST(SampleMapSettings, RaceMapsAreListedWithPreviewCameras)
         }
         EXPECT_GE(cameras, 1);
     }
+}
+
+// Every map of the list is written by the build, has its unlock id, and a header with the texts
+// and pictures the menus show.
+TEST(SampleMapSettings, EveryListedMapIsBuiltWithItsTextsPicturesAndUnlockId)
+{
+    std::ifstream in(SourceDir() / "content/Config/Main/Maps.ini");
+    std::string line, names;
+    while (std::getline(in, line) && names.empty())
+        if (line.starts_with("Names="))
+            names = line.substr(6);
+    std::ifstream localizationFile(SourceDir() / "content/Config/Main/LocalizationEnglish.ini");
+    const std::string localization((std::istreambuf_iterator<char>(localizationFile)), std::istreambuf_iterator<char>());
+
+    MapFolder folder;
+    std::istringstream list(names);
+    std::string name;
+    int count = 0;
+    while (std::getline(list, name, ','))
+    {
+        SCOPED_TRACE(name);
+        ++count;
+        EXPECT_NE(MapSettings(name).find("UnlockID="), std::string::npos);
+        const std::string base = MapBaseName(name.c_str()).Text();
+        EXPECT_NE(localization.find("Maps: " + base + ": NAME="), std::string::npos);
+        EXPECT_NE(localization.find("Maps: " + base + ": DESC="), std::string::npos);
+        const std::filesystem::path built = BinDir() / "Maps" / (name + ".map");
+        ASSERT_TRUE(std::filesystem::exists(built));
+        std::filesystem::copy_file(built, "Maps/" + name + ".map", std::filesystem::copy_options::overwrite_existing);
+        CGameMap map;
+        ASSERT_TRUE(map.BeginLoad(name.c_str()));
+        if (name == "TestTube")
+            continue;
+        EXPECT_FALSE(map.header.text3.IsEmpty()) << "menu picture";
+        EXPECT_FALSE(map.header.text4.IsEmpty()) << "loading picture";
+        const bool night = name.find("(night)") != std::string::npos;
+        EXPECT_EQ(std::string(map.header.text3.Text()).ends_with("Night"), night);
+    }
+    EXPECT_EQ(count, 11);
 }

@@ -9,7 +9,6 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/frontend/CStartPhases.h"
-#include "game/race/CRaceFader.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -69,7 +68,6 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
     race.End();
     EXPECT_EQ(race.world, nullptr);
     race.hooks = {};
-    CRaceFader::Get().Reset();
     OvPhaseManager::Get().EndAll();
     gRaceSetup.Reset();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/race/CGameCamera.h"
 #include "game/race/CHudServices.h"
 #include "game/race/CPickupFactory.h"
 #include "game/race/CPlayGamePhase.h"
@@ -404,8 +405,10 @@ TEST_F(MainGameInterfaceTest, CrosshairHidesForTheReverseCameraAndTurnsRedOnATar
     CTuber& rival = AddCraft(1, ParticipantAIHard, {0.0f, 0.0f, 100.0f});
     AddCamera();
     player.shipWeaponId[0] = 1;
-    bool reverse = false;
-    hud->links.showsReverseCamera = [&reverse] { return reverse; };
+    CGameCamera chase;
+    static_cast<OvCamera&>(chase) = camera;
+    chase.currentDescription = &CameraDescriptions().chase[0];
+    hud->camera = &chase;
     hud->DrawCrosshair();
     auto crosshair = canvas.Cells(896, 0);
     ASSERT_EQ(crosshair.size(), 1u);
@@ -423,7 +426,7 @@ TEST_F(MainGameInterfaceTest, CrosshairHidesForTheReverseCameraAndTurnsRedOnATar
     ASSERT_EQ(crosshair.size(), 1u);
     EXPECT_EQ(crosshair[0].colour, 0xFFFF0000u);
 
-    reverse = true;
+    chase.currentDescription = &CameraDescriptions().reverse;
     canvas.Clear();
     hud->DrawCrosshair();
     EXPECT_TRUE(canvas.Cells(896, 0).empty());

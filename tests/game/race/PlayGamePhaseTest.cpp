@@ -8,12 +8,55 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
-#include "game/race/CRaceFader.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CTuber.h"
 
 namespace
 {
+// The least fader: covers the screen over 1 / speed seconds, runs the callback, clears over as
+// long again. Advanced before the phase, as the game tick advances the real one.
+struct TestFader
+{
+    void Start(void (*newCallback)(), float newSpeed)
+    {
+        callback = newCallback;
+        speed = newSpeed;
+        cover = 0.0f;
+        covering = active = true;
+    }
+    void Update(float dt)
+    {
+        if (!active)
+            return;
+        if (covering)
+        {
+            cover += dt * speed;
+            if (cover < 1.0f)
+                return;
+            cover = 1.0f;
+            covering = false;
+            void (*run)() = callback;
+            callback = nullptr;
+            if (run)
+                run();
+            return;
+        }
+        cover -= dt * speed;
+        if (cover <= 0.0f)
+            cover = 0.0f, active = false;
+    }
+    bool IsActive() const { return active; }
+    float Cover() const { return cover; }
+    void Reset() { *this = TestFader{}; }
+
+    void (*callback)() = nullptr;
+    float speed = 2.0f;
+    float cover = 0.0f;
+    bool active = false;
+    bool covering = false;
+};
+
 // A race phase with no map, driven frame by frame with a fixed frame time.
 class PlayGamePhaseTest : public ::testing::Test
 {
@@ -25,18 +68,22 @@ protected:
         phase.setup = nullptr;
         phase.hooks.showCountdown = [this](int32_t step) { steps.push_back(step); };
         phase.hooks.leaveRace = [this] { ++leaves; };
+        phase.hooks.startFade = [this](void (*callback)(), float speed, float, float, float, float) {
+            fader.Start(callback, speed);
+        };
+        phase.hooks.fadeActive = [this] { return fader.IsActive(); };
         phase.Start();
     }
     void TearDown() override
     {
         phase.End();
         phase.hooks = {};
-        CRaceFader::Get().Reset();
         OvTimer::Get().frameTimeF = 0.0f;
     }
     void Frame(float dt)
     {
         OvTimer::Get().frameTimeF = dt;
+        fader.Update(dt);
         phase.Update();
     }
     // Runs frames of dt until the state is reached; the seconds it took, or -1.
@@ -52,6 +99,7 @@ protected:
     }
 
     CPlayGamePhase& phase = CPlayGamePhase::Get();
+    TestFader fader;
     std::vector<int32_t> steps;
     int leaves = 0;
     int music = 0;
@@ -75,10 +123,10 @@ TEST_F(PlayGamePhaseTest, TimelineWithoutPreviewCamerasReachesRacingAtItsTimes)
     // 0.5 s while state 1 waits, 1 s before the countdown, GO 1.8 s into it.
     const float dt = 0.005f;
     EXPECT_NEAR(RunUntil(RaceState::kPreviewCameras, dt), 3.0f, 0.011f);
-    EXPECT_TRUE(CRaceFader::Get().IsActive());
+    EXPECT_TRUE(fader.IsActive());
     EXPECT_NEAR(RunUntil(RaceState::kPreCountdown, dt), 1.0f, 0.011f);
     EXPECT_TRUE(phase.previewsDone);
-    EXPECT_FALSE(CRaceFader::Get().IsActive());
+    EXPECT_FALSE(fader.IsActive());
     EXPECT_NEAR(RunUntil(RaceState::kCountdown, dt), 1.0f, 0.011f);
     EXPECT_NEAR(RunUntil(RaceState::kRacing, dt), 1.8f, 0.011f);
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3}));
@@ -101,23 +149,18 @@ TEST_F(PlayGamePhaseTest, CountdownShowsOneStepPerFrame)
     EXPECT_EQ(phase.state, RaceState::kRacing);
 }
 
-TEST_F(PlayGamePhaseTest, FadeCallbackRunsOnceWhenCoveredAndFaderClearsAfterAsLongAgain)
+TEST_F(PlayGamePhaseTest, FadesAreHalfASecondToBlackAndWithoutAFaderTheChangeIsImmediate)
 {
-    int calls = 0;
-    CRaceFader& fader = CRaceFader::Get();
-    fader.Start(2.0f, 0, 0, 0, 1, [&] { ++calls; });
-    // Steps of 1/8 s add up exactly: covered after four, clear after four more.
-    for (int i = 0; i < 3; ++i)
-        fader.Update(0.125f);
-    EXPECT_EQ(calls, 0);
-    fader.Update(0.125f);
-    EXPECT_EQ(calls, 1);
-    for (int i = 0; i < 3; ++i)
-        fader.Update(0.125f);
-    EXPECT_TRUE(fader.IsActive());
-    fader.Update(0.125f);
-    EXPECT_FALSE(fader.IsActive());
-    EXPECT_EQ(calls, 1);
+    phase.hooks.startFade = [](void (*)(), float speed, float red, float green, float blue, float alpha) {
+        EXPECT_FLOAT_EQ(speed, 2.0f);
+        EXPECT_EQ((std::vector<float>{red, green, blue, alpha}), (std::vector<float>{0, 0, 0, 1}));
+    };
+    phase.QuitRace();
+    EXPECT_EQ(leaves, 0);
+    phase.Start();
+    phase.hooks.startFade = nullptr;
+    phase.QuitRace();
+    EXPECT_EQ(leaves, 1);
 }
 
 TEST_F(PlayGamePhaseTest, PreviewCamerasShowInTurnAndAPressSkipsOnlyWhileOneShows)
@@ -131,10 +174,10 @@ TEST_F(PlayGamePhaseTest, PreviewCamerasShowInTurnAndAPressSkipsOnlyWhileOneShow
     RunUntil(RaceState::kPreviewCameras);
     // A press held through the fade skips nothing while the fader is active.
     OvInput::Get().pendingEvents = 1;
-    while ((CRaceFader::Get().IsActive() && CRaceFader::Get().Cover() > 0.05f) || !phase.previewShowing)
+    while ((fader.IsActive() && fader.Cover() > 0.05f) || !phase.previewShowing)
         Frame(0.01f);
     OvInput::Get().pendingEvents = 0;
-    while (CRaceFader::Get().IsActive())
+    while (fader.IsActive())
         Frame(0.01f);
     EXPECT_EQ(phase.previewIndex, 1);
     EXPECT_TRUE(phase.previewShowing);
@@ -146,7 +189,7 @@ TEST_F(PlayGamePhaseTest, PreviewCamerasShowInTurnAndAPressSkipsOnlyWhileOneShow
     EXPECT_EQ(phase.previewIndex, 3);
     EXPECT_FLOAT_EQ(phase.previewFocus[0], 9.0f);
     EXPECT_FLOAT_EQ(phase.previewFocus[1], 200.0f);
-    while (CRaceFader::Get().IsActive())
+    while (fader.IsActive())
         Frame(0.01f);
     OvInput::Get().pendingEvents = 1;
     Frame(0.01f);
@@ -164,19 +207,17 @@ TEST_F(PlayGamePhaseTest, PausedPhaseOnlyUpdatesTheCameraAndResumesItsState)
     phase.hooks.mapInput = record("input");
     phase.hooks.advanceSafetyLock = record("lock");
     phase.hooks.drainExplosions = record("explosions");
-    phase.hooks.updateCamera = record("camera");
     phase.hooks.fireWeapons = record("fire");
     phase.hooks.evaluateCheckpoints = record("checkpoints");
     phase.hooks.repulseCrafts = record("repulsion");
     phase.hooks.updateEffects = record("effects");
     phase.hooks.runRules = record("rules");
-    phase.hooks.updateCheatCodes = record("cheats");
     phase.hooks.updateHud = record("hud");
 
     phase.state = RaceState::kRacing;
     Frame(0.01f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"input", "rules", "lock", "explosions", "camera", "fire",
-                                               "checkpoints", "repulsion", "effects", "cheats", "hud"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"input", "rules", "lock", "explosions", "fire",
+                                               "checkpoints", "repulsion", "effects", "hud"}));
     EXPECT_EQ(OvEngine::Get().physicsPaused, 0);
 
     calls.clear();
@@ -184,7 +225,8 @@ TEST_F(PlayGamePhaseTest, PausedPhaseOnlyUpdatesTheCameraAndResumesItsState)
     phase.state = RaceState::kPaused;
     const float clock = phase.raceClock;
     Frame(0.5f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"input", "lock", "camera"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"input", "lock"}));
+    EXPECT_EQ(phase.camera.raceState, RaceState::kPaused);  // the camera still updates
     EXPECT_EQ(OvEngine::Get().physicsPaused, 1);
     EXPECT_FLOAT_EQ(phase.raceClock, clock);
     phase.state = phase.savedState;
@@ -207,7 +249,7 @@ TEST_F(PlayGamePhaseTest, EscapeEndsTheRaceOnlyFromThePreCountdownOn)
         leaves = 0;
         phase.state = c.state;
         phase.previewsDone = c.state == 1 ? 0 : 1;
-        CRaceFader::Get().Reset();
+        fader.Reset();
         OvInput::Get().keyboardEvent[1] = 1;
         OvInput::Get().pendingEvents = 1;
         Frame(0.0f);
@@ -233,5 +275,72 @@ TEST_F(PlayGamePhaseTest, FinalizationLeavesTheRaceOnceAfterItsTime)
         Frame(0.01f);
     EXPECT_EQ(leaves, 1);
     EXPECT_EQ(phase.state, RaceState::kFinalisation);
+}
+TEST_F(PlayGamePhaseTest, CameraKeysChangeReverseAndPickChaseCameras)
+{
+    // No participants: the race rules would end the race in its first frame.
+    phase.hooks.runRules = [] {};
+    const char* ini = "[Init]\nCount=3\n[Camera1]\nNoHitCheck=1\n[Camera2]\nNoHitCheck=1\n[Camera3]\nNoHitCheck=1\n"
+                      "[ReverseCamera]\nViewDirection=-1\nNoHitCheck=1\n";
+    OvConfig::LoadText("cameras", ini, static_cast<int32_t>(std::strlen(ini)));
+    LoadCameraDescriptions();
+    CTuber craft;
+    phase.playerTuber = &craft;
+    phase.state = RaceState::kRacing;
+    phase.hooks.cameraKeys = [] { return CRaceCameraKeys{47, 19}; };  // change camera rebound to V
+    OvInput& input = OvInput::Get();
+    auto press = [&](int32_t key) {
+        input.keyboardEvent[key] = 1;
+        input.pendingEvents = 1;
+        Frame(0.01f);
+        input.keyboardEvent[key] = 0;
+        input.pendingEvents = 0;
+        return phase.camera.currentIndex;
+    };
+    EXPECT_EQ(press(46), 0);  // C no longer changes the camera
+    EXPECT_EQ(press(47), 1);
+    EXPECT_EQ(press(4), 2);   // key 3: the third chase camera
+    EXPECT_EQ(press(11), 2);  // key 0 asks for camera 10 of 3: nothing
+    input.shiftDown = 1;
+    EXPECT_EQ(press(2), 2);   // Shift+1 is not a camera key
+    input.shiftDown = 0;
+    EXPECT_EQ(press(47), 0);  // wraps
+    EXPECT_EQ(press(3), 1);
+
+    const CameraDescriptionTable& table = CameraDescriptions();
+    input.keyboardNow[19] = 1;
+    Frame(0.01f);
+    EXPECT_EQ(phase.rearView, 1);
+    EXPECT_EQ(phase.camera.currentDescription, &table.reverse);
+    input.keyboardNow[19] = 0;
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.chase[1]);
+
+    // Without a player craft the number keys do nothing.
+    phase.playerTuber = nullptr;
+    EXPECT_EQ(press(2), 1);
+    OvConfig::Destroy();
+}
+TEST_F(PlayGamePhaseTest, FinalizationShowsTheFinishingCameraUnlessTheRaceWasQuit)
+{
+    // No participants: the race rules would end the race in its first frame.
+    phase.hooks.runRules = [] {};
+    const char* ini = "[Init]\nCount=2\n[Camera1]\nNoHitCheck=1\n[FinishingCamera]\nNoHitCheck=1\n";
+    OvConfig::LoadText("cameras", ini, static_cast<int32_t>(std::strlen(ini)));
+    LoadCameraDescriptions();
+    CTuber craft;
+    phase.playerTuber = &craft;
+    const CameraDescriptionTable& table = CameraDescriptions();
+    phase.state = RaceState::kRacing;
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.chase[0]);
+    phase.state = RaceState::kFinalisation;
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.finishing);
+    phase.QuitRace();
+    Frame(0.01f);
+    EXPECT_EQ(phase.camera.currentDescription, &table.chase[0]);
+    phase.playerTuber = nullptr;
+    OvConfig::Destroy();
 }
 }  // namespace

@@ -14,7 +14,6 @@
 #include "Engine/world/OvPathNode.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
-#include "game/race/CRaceFader.h"
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -134,7 +133,6 @@ protected:
         phase.checkpoints.clear();
         phase.state = RaceState::kIntroWait;
         phase.done = 0;
-        CRaceFader::Get().Reset();
         map.reset();
         gRaceSetup.Reset();
         OvTimer::Get().frameTimeF = 0.0f;
