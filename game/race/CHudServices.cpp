@@ -128,6 +128,11 @@ void InstallHud(CPlayGamePhase& race)
         FollowRace(*phase);
         CMainGameInterface::Get().Render();
     };
+    // Cheat confirmations are not gated by the panel switch.
+    race.hooks.announceCheat = [](const OvString& text) {
+        CMainGameInterface::Get().AddMessage(
+            CUberText::CUberTextInRow(text, UberTextEffect::kFade, UberTextEffect::kFade, GetHudFonts().font16));
+    };
     race.hooks.endHud = [] {
         CMainGameInterface& hud = CMainGameInterface::Get();
         hud.UnloadSounds();

@@ -540,3 +540,74 @@ TEST_F(MainGameInterfaceTest, WrongWayFlashesARowTextEveryHalfSecond)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(MainGameInterfaceTest, FlashesFadeOutAndClearTheCraftsFlags)
+{
+    CTuber& player = AddPlayer();
+    hud->bloodScreen = FakeTexture(7);
+    hud->translocatorScreens[0] = hud->translocatorScreens[1] = hud->translocatorScreens[2] = FakeTexture(8);
+    OvTimer::Get().frameTimeF = 0.2f;
+    player.damageFlash = 1;
+    player.translocatorFlash = 1;
+    std::vector<uint32_t> bloodAlpha;
+    for (int frame = 0; frame < 7; ++frame)
+    {
+        if (frame == 2)
+            player.damageFlashRestart = 1;  // a second hit restarts the flash
+        canvas.Clear();
+        hud->DrawBloodScreen();
+        hud->DrawTranslocatorScreen();
+        for (const auto& p : canvas.pictures)
+            if (p.texture == FakeTexture(7))
+            {
+                EXPECT_EQ(p.width, 1024.0f);
+                bloodAlpha.push_back(p.colour >> 24);
+            }
+    }
+    // 0.2 and 0.4 s, restarted to 0, then 0.2, 0.4 and 0.6 s; at 0.8 s it is over.
+    EXPECT_EQ(bloodAlpha, (std::vector<uint32_t>{182, 109, 255, 182, 109, 36}));
+    EXPECT_EQ(player.damageFlash, 0) << "cleared after 0.7 s";
+    EXPECT_EQ(player.damageFlashRestart, 0);
+    EXPECT_EQ(player.translocatorFlash, 0) << "cleared after 1 s";
+    EXPECT_EQ(player.translocatorFlashTimer, 0.0f);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The race phase reaches the shared HUD through its hooks, and the race's texts through it.
+TEST_F(MainGameInterfaceTest, InstalledHudFollowsTheRacePhase)
+{
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    const CRaceHooks savedHooks = race.hooks;
+    CRaceServices* savedServices = SetRaceServices(nullptr);
+    SetRaceServices(savedServices);
+    CMainGameInterface& shared = CMainGameInterface::Get();
+
+    InstallHud(race);
+    ASSERT_TRUE(race.hooks.updateHud && race.hooks.drawHud && race.hooks.startHud && race.hooks.endHud);
+    race.hooks.announceCheat(OvString("Cheat Mode Unlimited Ammo ON"));
+    ASSERT_EQ(shared.messages.Count(), 1);
+    EXPECT_EQ(shared.messages.Front()->GetFont(), FakeFont(16));
+    EXPECT_GE(shared.messages.Front()->messageRow, 0);
+    CRaceText request;
+    request.text = "LAP 2";
+    EXPECT_GT(GetRaceServices().ShowText(request), 0);
+    EXPECT_EQ(shared.messages.Count(), 2);
+    race.hooks.updateHud();
+    EXPECT_EQ(shared.camera, &race.camera);
+    EXPECT_EQ(shared.player, race.playerTuber);
+    shared.soundsLoaded = 1;
+    race.hooks.endHud();
+    EXPECT_EQ(shared.messages.Count(), 0);
+
+    race.hooks = savedHooks;
+    SetRaceServices(savedServices);
+}
+
+}  // namespace
