@@ -319,8 +319,7 @@ void CMainGameInterface::PlayDistantExplosion()
     if (!distantExplosionPending)
         return;
     const int32_t digit = OvRandom() * 3 / (kOvRandomMax + 1) + 1;
-    PlayOneShot(OvString("Sounds.Explosions.DistantExplosion"),
-                OvString("Sounds.Explosions.DistantExplosion").Concat(Number(digit)));
+    PlayOneShot(OvString("Sounds.Explosions.DistantExplosion").Concat(Number(digit)));
     distantExplosionPending = 0;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/race/CGameCamera.h"
@@ -519,6 +520,26 @@ TEST_F(MainGameInterfaceTest, HitSoundTellsAnInvulnerableVictim)
     hud->PlayHitSound();
     EXPECT_NE(hud->hitSound, nullptr);
     hud->soundsLoaded = 1;
+}
+
+TEST_F(MainGameInterfaceTest, DistantExplosionPlaysOneOfThreeSoundsOnce)
+{
+    std::vector<std::string> heard;
+    for (int i = 0; i < 60; ++i)
+    {
+        hud->distantExplosionPending = 1;
+        sounds.clear();
+        hud->Update();
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(hud->distantExplosionPending, 0);
+        if (std::find(heard.begin(), heard.end(), sounds[0]) == heard.end())
+            heard.push_back(sounds[0]);
+        hud->Update();
+        EXPECT_EQ(sounds.size(), 1u) << "once per explosion";
+    }
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"Sounds.Explosions.DistantExplosion1", "Sounds.Explosions.DistantExplosion2",
+                                               "Sounds.Explosions.DistantExplosion3"}));
 }
 
 TEST_F(MainGameInterfaceTest, WrongWayFlashesARowTextEveryHalfSecond)
