@@ -9,6 +9,9 @@ void RegisterMeshMaterialConverters(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
 void RegisterPictureConverter(ContentBuilder& builder);
 void RegisterPosterConverter(ContentBuilder& builder);
+void RegisterSkinConverter(ContentBuilder& builder);
+void RegisterVistaConverter(ContentBuilder& builder);
+void RegisterTrackTextureConverters(ContentBuilder& builder);
 void RegisterHudPictureConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
@@ -24,5 +27,8 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterMapConverter(builder);
     RegisterPictureConverter(builder);
     RegisterPosterConverter(builder);
+    RegisterSkinConverter(builder);
+    RegisterVistaConverter(builder);
+    RegisterTrackTextureConverters(builder);
     RegisterHudPictureConverter(builder);
 }
