@@ -14,6 +14,7 @@ void RegisterVistaConverter(ContentBuilder& builder);
 void RegisterTrackTextureConverters(ContentBuilder& builder);
 void RegisterGrainConverter(ContentBuilder& builder);
 void RegisterParticleConverters(ContentBuilder& builder);
+void RegisterHudPictureConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -33,4 +34,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterTrackTextureConverters(builder);
     RegisterGrainConverter(builder);
     RegisterParticleConverters(builder);
+    RegisterHudPictureConverter(builder);
 }

@@ -6,7 +6,9 @@
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
 #include "game/combat/ExplosionRequests.h"
+#include "game/combat/HudCombatLinks.h"
 #include "game/combat/WeaponDescription.h"
+#include "game/race/CMainGameInterface.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -104,6 +106,7 @@ void InstallCombat(CPlayGamePhase& race)
     hooks.setupCollisionGroups = &CombatDispatch::SetupCollisionGroups;
     hooks.physicsContact = &CombatDispatch::OnPhysicsContact;
     hooks.physicsTrigger = &CombatDispatch::OnPhysicsTrigger;
+    ConnectHudToCombat(CMainGameInterface::Get());
 }
 
 void UninstallCombat(CPlayGamePhase& race)

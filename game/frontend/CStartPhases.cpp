@@ -17,6 +17,7 @@
 #include "game/frontend/MapCatalogue.h"
 #include "game/frontend/RaceWiring.h"
 #include "game/race/CGameCamera.h"
+#include "game/race/CMainGameInterface.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
@@ -186,5 +187,6 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     race.setup = &setup;
     ConnectRaceToFrontEnd(race);
     race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
+    InstallHud(race);
     return true;
 }

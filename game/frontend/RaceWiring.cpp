@@ -4,6 +4,7 @@
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/KeyBindingSet.h"
 #include "game/race/CInputMessage.h"
+#include "game/race/CMainGameInterface.h"
 #include "game/race/CPlayGamePhase.h"
 
 void ConnectRaceToFrontEnd(CPlayGamePhase& race)
@@ -17,4 +18,5 @@ void ConnectRaceToFrontEnd(CPlayGamePhase& race)
         CPhaseFader::Get().Start(callback, speed, red, green, blue, alpha);
     };
     race.hooks.fadeActive = [] { return CPhaseFader::Get().State() != CPhaseFader::Idle; };
+    CMainGameInterface::Get().links.crosshairEnabled = [] { return COptionsSettings::Get().keyBindings.crosshair != 0; };
 }

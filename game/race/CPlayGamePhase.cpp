@@ -189,10 +189,12 @@ void CPlayGamePhase::Start()
     previewShowing = 0;
     previewTimer = 0.0f;
     timeTrialTextTimer = 0.0f;
+    Call(hooks.startHud);
 }
 
 void CPlayGamePhase::End()
 {
+    Call(hooks.endHud);
     OvTimer::Get().minFrameTime = 0.0;
     OvEngine::Get().physicsEnabled = 0;
     SetPhysicsHandlers(false);

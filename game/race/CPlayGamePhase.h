@@ -66,6 +66,9 @@ struct CRaceHooks
     // trigger's actor first; status 1 enter, 2 leave, 4 stay).
     std::function<void(OvActor& a, OvActor& b, const OvVector3& normalForce, const OvVector3& point)> physicsContact;
     std::function<void(OvActor& trigger, OvActor& other, uint32_t status)> physicsTrigger;
+    // The HUD's sounds and switches at the race start, its sounds and messages at the end.
+    std::function<void()> startHud;
+    std::function<void()> endHud;
 };
 
 // A checkpoint on the lap, with the race time at which each slot's craft passed it last.

@@ -236,6 +236,20 @@ public:
     // Adds a child attached to the craft (unless it follows the craft by itself) and to its world.
     void AddChild(OvActor* child, bool attach = true);
 
+    // What the HUD shows of the craft's effects: the running abilities (set by the ability
+    // pickups), the translocator flash (set by the translocator) and the place the standings
+    // board shows, which lags behind the place while a row slides.
+    struct RunningAbility
+    {
+        int32_t kind = 0;  // TuberAbility
+        float elapsed = 0.0f;
+        float duration = 0.0f;
+    };
+    std::vector<RunningAbility> abilities;
+    uint8_t translocatorFlash = 0;
+    float translocatorFlashTimer = 0.0f;
+    int32_t displayedPlace = 0;
+
 private:
     void MeasureSpeed();
     void UpdateHyperBrake();

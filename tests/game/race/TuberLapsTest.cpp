@@ -303,6 +303,8 @@ TEST(RaceTextTest, RaceTimesAndGapsAreReadableForEveryValue)
         EXPECT_STREQ(FormatGap("+ ", c.seconds).Text(), c.gap) << c.seconds;
     }
     EXPECT_STREQ(FormatRaceTime(83.456f, '.').Text(), "01.23.45");
+    // In f32, 83.45 s is 83.4499969 s: the hundredths truncate to 44.
+    EXPECT_STREQ(FormatRaceTime(83.45f, ':').Text(), "01:23:44");
 }
 
 }  // namespace
