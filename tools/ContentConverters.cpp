@@ -7,6 +7,8 @@ void RegisterTextureConverter(ContentBuilder& builder);
 void RegisterAnimodelConverter(ContentBuilder& builder);
 void RegisterMeshMaterialConverters(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
+void RegisterPictureConverter(ContentBuilder& builder);
+void RegisterPosterConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -19,4 +21,6 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterAnimodelConverter(builder);
     RegisterMeshMaterialConverters(builder);
     RegisterMapConverter(builder);
+    RegisterPictureConverter(builder);
+    RegisterPosterConverter(builder);
 }

@@ -1,4 +1,5 @@
 #include "tools/ContentBuilder.h"
+#include "tools/TexturePacking.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -28,11 +30,6 @@ bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::s
     stbi_uc* rgba = stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &channels, 4);
     if (!rgba)
         return error = std::string("not a PNG the builder reads: ") + stbi_failure_reason(), false;
-    OvDdsImage image;
-    image.format = platform::gpu::Format::A8R8G8B8;
-    image.width = width;
-    image.height = height;
-    image.levels = platform::gpu::FullMipCount(width, height);
     std::vector<uint8_t> level(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < level.size(); i += 4)
     {
@@ -43,7 +40,20 @@ bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::s
         level[i + 3] = rgba[i + 3];
     }
     stbi_image_free(rgba);
-    image.levelData.push_back(level);
+    return PackArgbTexture(std::move(level), width, height, bytes, error);
+}
+
+}  // namespace
+
+bool PackArgbTexture(std::vector<uint8_t> level, int32_t width, int32_t height, std::vector<uint8_t>& bytes,
+                     std::string& error)
+{
+    OvDdsImage image;
+    image.format = platform::gpu::Format::A8R8G8B8;
+    image.width = width;
+    image.height = height;
+    image.levels = platform::gpu::FullMipCount(width, height);
+    image.levelData.push_back(std::move(level));
     for (int32_t n = 1; n < image.levels; ++n)
     {
         const int32_t w = image.LevelWidth(n - 1), h = image.LevelHeight(n - 1);
@@ -55,7 +65,5 @@ bool ConvertPng(const ContentSource& source, std::vector<uint8_t>& bytes, std::s
         return error = "cannot be stored as a texture", false;
     return true;
 }
-
-}  // namespace
 
 void RegisterTextureConverter(ContentBuilder& builder) { builder.Register({"png", ResourceType::Texture, ConvertPng}); }

@@ -22,8 +22,11 @@
 #include "game/app/CPhysicsComponent.h"
 #include "game/app/CRenderDeviceComponent.h"
 #include "game/app/GameIcon.h"
+#include "game/combat/CCombatServices.h"
+#include "game/combat/WeaponDescription.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CStartPhases.h"
+#include "game/race/CPlayGamePhase.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -197,6 +200,10 @@ bool CGameApplication::Initialize(int pass)
     device.clearColor = 0;
     device.flares = 1;
     device.particlesEnabled = 1;
+
+    // The weapons: their table with its pictures, and the combat in every race.
+    gWeaponDescriptions.Load();
+    InstallCombat(CPlayGamePhase::Get());
 
     SelectInitialPhase(pass);
     return true;

@@ -1,6 +1,7 @@
 #include "game/frontend/CStartPhases.h"
 
 #include "Engine/foundation/OvAppWindow.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
@@ -8,6 +9,7 @@
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/KeySequenceDetector.h"
+#include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
 #include "game/frontend/RaceWiring.h"
 #include "game/race/CGameCamera.h"
@@ -55,7 +57,8 @@ bool CIntroPhase::Update()
 namespace
 {
 // The game-wide catalogues in the order they rely on each other: the AI profiles check their
-// ships against the ship catalogue and take their display names from the localization table.
+// ships against the ship catalogue and take their display names from the localization table;
+// the campaign checks its map and profile names against both catalogues.
 void LoadCatalogues()
 {
     if (OvLocalization::Instance().TextCount() == 0)
@@ -72,6 +75,13 @@ void LoadCatalogues()
     catalogue.Load();
     for (const auto& entry : catalogue.Profiles())
         OvDebugTrace("AI profile %s: level %d, ship %s\n", entry.key.Text(), entry.value.level, entry.value.ship.Text());
+    if (!*OvConfig::GetBool(OvString("build.Options.Campaign"), true))
+        return;
+    CTournamentManager& campaign = CTournamentManager::Get();
+    campaign.LoadCampaign();
+    for (const TournamentRecord& record : campaign.tournaments)
+        OvDebugTrace("Tournament %d \"%s\": unlock id %d, %d races, %d opponents\n", record.number, record.name.Text(),
+                     record.unlockId, record.maps.Count(), record.opponents.Count());
 }
 }  // namespace
 

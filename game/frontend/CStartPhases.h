@@ -27,8 +27,8 @@ class CLoadMenuPhase final : public OvAbstractPhase
 public:
     static CLoadMenuPhase& Get();
 
-    // The first start loads the profiles, hands the current one's bindings to the options and
-    // starts the race.
+    // The first start loads the profiles, the catalogues and the campaign, hands the current
+    // profile's bindings to the options and starts the race.
     void Start() override;
     void HandleInput() override;
 

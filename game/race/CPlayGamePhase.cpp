@@ -60,12 +60,33 @@ void SetDepthOfField(float* const values[3])
     gRenderDevice.dofMaxBlur = *values[2];
 }
 
+// The reports go to the race's hooks; a body whose owner is no actor is nobody's business here.
+void ForwardContact(OvPhysicsOwner* a, OvPhysicsOwner* b, const OvVector3* normalForce, const OvVector3*, uint32_t,
+                    const OvVector3* firstContactPoint)
+{
+    auto* first = dynamic_cast<OvActor*>(a);
+    auto* second = dynamic_cast<OvActor*>(b);
+    const auto& hook = CPlayGamePhase::Get().hooks.physicsContact;
+    if (first && second && hook)
+        hook(*first, *second, normalForce ? *normalForce : OvVector3{},
+             firstContactPoint ? *firstContactPoint : OvVector3{});
+}
+
+void ForwardTrigger(OvPhysicsOwner* trigger, OvPhysicsOwner* other, uint32_t status)
+{
+    auto* triggerActor = dynamic_cast<OvActor*>(trigger);
+    auto* otherActor = dynamic_cast<OvActor*>(other);
+    const auto& hook = CPlayGamePhase::Get().hooks.physicsTrigger;
+    if (triggerActor && otherActor && hook)
+        hook(*triggerActor, *otherActor, status);
+}
+
 void SetPhysicsHandlers(bool installed)
 {
     if (!OvPhysics::IsInitialised())
         return;
-    OvPhysics::SetContactHandler(nullptr);
-    OvPhysics::SetTriggerHandler(nullptr);
+    OvPhysics::SetContactHandler(installed ? &ForwardContact : nullptr);
+    OvPhysics::SetTriggerHandler(installed ? &ForwardTrigger : nullptr);
     OvPhysics::SetSleepHandler(installed ? &IgnoreSleepOrWake : nullptr);
     OvPhysics::SetWakeHandler(installed ? &IgnoreSleepOrWake : nullptr);
 }
@@ -147,6 +168,7 @@ void CPlayGamePhase::Start()
     rearView = 0;
     camera.rearViewActive = 0;
 
+    Call(hooks.resetSafetyLock);
     // The effect cheats still switched on are applied again to the new craft.
     for (int32_t cheat = RaceCheatMode + 1; cheat < RaceCheatCount; ++cheat)
         GetRaceCheatSwitches().SetApplied(cheat, false);
@@ -173,6 +195,7 @@ void CPlayGamePhase::End()
     OvTimer::Get().minFrameTime = 0.0;
     OvEngine::Get().physicsEnabled = 0;
     SetPhysicsHandlers(false);
+    Call(hooks.clearExplosions);
     if (CRaceSetup* setup = Setup())
         for (int32_t i = 0; i < kParticipantCount; ++i)
             if (CRaceParticipant* participant = setup->GetParticipant(i))

@@ -11,6 +11,8 @@
 class CGameMap;
 class CRaceSetup;
 class CTuber;
+class OvActor;
+struct OvVector3;
 
 namespace RaceState {
 inline constexpr int32_t kIntroWait = 0;
@@ -57,6 +59,13 @@ struct CRaceHooks
     std::function<bool()> fadeActive;  // a fade is running; unset: never
     // The keyboard codes of the change-camera and reverse-camera bindings; unset: C and R.
     std::function<CRaceCameraKeys()> cameraKeys;
+    std::function<void()> resetSafetyLock;     // race start, once the crafts exist
+    std::function<void()> clearExplosions;     // race end: queued hits never reach the next race
+    // The physics reports of the race, on the main thread while a step is collected: a contact
+    // (normal force summed over the report, first contact point) and a trigger overlap (the
+    // trigger's actor first; status 1 enter, 2 leave, 4 stay).
+    std::function<void(OvActor& a, OvActor& b, const OvVector3& normalForce, const OvVector3& point)> physicsContact;
+    std::function<void(OvActor& trigger, OvActor& other, uint32_t status)> physicsTrigger;
 };
 
 // A checkpoint on the lap, with the race time at which each slot's craft passed it last.

@@ -87,6 +87,7 @@ CTuber::~CTuber()
     services.EndAbilities(*this, false);
     if (!OvWorld::s_ShuttingDown)
     {
+        services.ForgetWeapons(*this);
         for (const Child& child : children)
         {
             if (!world)
@@ -326,6 +327,16 @@ void CTuber::SetLocalPlayer()
     }
     localPlayer = 1;
     GetTuberServices().OnLocalPlayerAssigned(*this);
+}
+
+bool CTuber::TakeDamage(float amount, CTuber* attacker, int32_t causeId)
+{
+    if (invulnerable || !(amount > 0.0f))
+        return false;
+    health = std::max(0.0f, health - amount);
+    lastAttacker = attacker;
+    causeWeaponId = causeId;
+    return true;
 }
 
 bool CTuber::IsSameTeam(const CTuber& other) const

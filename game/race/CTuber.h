@@ -10,6 +10,7 @@
 class CRaceParticipant;
 class OvPathNode;
 class CTrigger;
+class CWeapon;
 class ShipDescription;
 
 // The racing craft: one per active participant, human or AI, living in the race world from the
@@ -50,6 +51,9 @@ public:
     void AddTouchedObject(OvActor* actor) { touchedObjects.PushBack(actor); }
     void UpdateStrafe();
     void ReleaseIncomingLocks();
+    // Lowers health by a positive amount and records attacker and cause; false (nothing done)
+    // when the craft is invulnerable or the amount is not positive. Health stops at 0.
+    bool TakeDamage(float amount, CTuber* attacker, int32_t causeId);
     // The player's craft: the only one of the set-up's active participants with the flag.
     void SetLocalPlayer();
 
@@ -134,6 +138,14 @@ public:
     OvMatrix backMuzzle;
     int32_t swarmerVolley = 0;
     float swarmerTimer = 0.0f;
+    uint8_t minigunBarrel = 0;  // the barrel of the next minigun round
+    float minigunFlashTimer = 0.0f;
+    float minigunFlashLightTimer = 0.0f;
+    // Weapons locked on this craft (each removes itself when it lets go), the nearest of them for
+    // the HUD warning, and the mines this craft dropped (each removes itself when it goes).
+    OvList<CWeapon*> incomingWeapons;
+    CWeapon* nearestIncomingWeapon = nullptr;
+    OvList<CWeapon*> mines;
     float cycleTimer = 0.0f;  // wraps every second
 
     // Lock-on.
@@ -151,6 +163,8 @@ public:
     int32_t causeWeaponId = 0;
     CTuber* lastVictim = nullptr;
     float damageFlashTimer = 0.0f;
+    uint8_t damageFlash = 0;
+    uint8_t damageFlashRestart = 0;
     uint8_t tuberDead = 0;
     float respawnTimer = 0.0f;
     float lastKillTime = -1.0f;

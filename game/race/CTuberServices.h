@@ -49,6 +49,8 @@ public:
     virtual void UpdateMinesDisabled(CTuber& tuber) {}
     virtual void UpdateLockOn(CTuber& tuber) {}
     virtual void ReleaseIncomingLocks(CTuber& tuber) {}
+    // The craft goes: the weapons that point at it (locks, its mines) let go of it.
+    virtual void ForgetWeapons(CTuber& tuber) {}
 
     // Damage, death and respawn.
     virtual void UpdateRespawn(CTuber& tuber) {}

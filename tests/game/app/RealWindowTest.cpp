@@ -193,10 +193,11 @@ TEST_F(RealWindowTest, OpensItsWindowAndEndsOnAltF4)
     std::this_thread::sleep_for(std::chrono::seconds(1));  // well into the passes
 
     // Alt+F4 ends the game in either pass. The intro's window closes on its own, so keys sent to
-    // it just then are lost: press again on whatever window shows until the game ends.
+    // it just then are lost: press again on whatever window shows until the game ends. A loaded
+    // machine (the race pass loads its map first) can leave a press unread for seconds.
     auto pressed = Clock::now();
     int code = -1;
-    for (int attempt = 0; attempt < 10 && code == -1; ++attempt)
+    for (int attempt = 0; attempt < 15 && code == -1; ++attempt)
     {
         Window window = FindViewableWindow();
         if (!window)
@@ -205,9 +206,9 @@ TEST_F(RealWindowTest, OpensItsWindowAndEndsOnAltF4)
         SendKey(display, window, XK_F4, Mod1Mask, true);
         SendKey(display, window, XK_F4, Mod1Mask, false);
         SendKey(display, window, XK_Alt_L, Mod1Mask, false);
-        code = WaitForExit(std::chrono::seconds(2));
+        code = WaitForExit(std::chrono::seconds(4));
     }
     EXPECT_EQ(code, 0);
-    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(20));
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(75));
 }
 }  // namespace

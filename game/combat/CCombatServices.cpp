@@ -1,0 +1,106 @@
+#include "game/combat/CCombatServices.h"
+
+#include <memory>
+
+#include "game/combat/CTuberWeapons.h"
+#include "game/combat/CWeapon.h"
+#include "game/combat/CombatDispatch.h"
+#include "game/combat/ExplosionRequests.h"
+#include "game/combat/WeaponDescription.h"
+#include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CTuber.h"
+
+CCombatServices::CCombatServices(CTuberServices* nextServices) : next(nextServices ? nextServices : &GetTuberServices())
+{
+}
+
+int32_t CCombatServices::GetWeaponIdByName(const OvString& name) { return gWeaponDescriptions.GetIdByName(name); }
+
+int32_t CCombatServices::GetWeaponPickupAmmo(int32_t weaponId)
+{
+    return WeaponId::IsWeapon(weaponId) ? gWeaponDescriptions.Records[weaponId].PickupAmmo : 0;
+}
+
+void CCombatServices::DropSpentWeapons(CTuber& tuber) { CTuberWeapons::DropSpentWeapons(tuber); }
+void CCombatServices::FindReadyWeapons(CTuber& tuber) { CTuberWeapons::FindReadyWeapons(tuber); }
+void CCombatServices::UpdateWeaponsBeforePath(CTuber& tuber) { CTuberWeapons::UpdateBeforePath(tuber); }
+void CCombatServices::UpdateMinesDisabled(CTuber& tuber) { CTuberWeapons::UpdateMinesDisabled(tuber); }
+void CCombatServices::UpdateLockOn(CTuber& tuber) { CTuberWeapons::UpdateLockOn(tuber); }
+void CCombatServices::ReleaseIncomingLocks(CTuber& tuber) { CTuberWeapons::ReleaseIncomingLocks(tuber); }
+
+void CCombatServices::ForgetWeapons(CTuber& tuber)
+{
+    CTuberWeapons::ReleaseIncomingLocks(tuber);
+    CTuberWeapons::ClearLockTarget(tuber);
+    // The craft's mines go with it; they must not reach back to it afterwards.
+    while (tuber.mines.Count() > 0)
+    {
+        CWeapon* mine = tuber.mines.Front();
+        tuber.mines.Erase(tuber.mines.Front());
+        mine->Owner = nullptr;
+        mine->Kill();
+    }
+}
+
+namespace {
+
+std::unique_ptr<CCombatServices>& Installed()
+{
+    static std::unique_ptr<CCombatServices> services;
+    return services;
+}
+
+CTuberServices*& Replaced()
+{
+    static CTuberServices* replaced = nullptr;
+    return replaced;
+}
+
+void FireEveryCraft()
+{
+    CRaceSetup& setup = CurrentRaceSetup();
+    for (int32_t i = 0; i < kParticipantCount; ++i)
+        if (CRaceParticipant* participant = setup.GetParticipant(i))
+            if (participant->IsActive() && participant->craft)
+                CTuberWeapons::FireWeapons(*participant->craft);
+}
+
+}  // namespace
+
+void InstallCombat(CPlayGamePhase& race)
+{
+    if (!Installed())
+    {
+        CTuberServices& current = GetTuberServices();
+        Installed() = std::make_unique<CCombatServices>(&current);
+        Installed()->raceState = current.raceState;
+        Installed()->raceClock = current.raceClock;
+        Replaced() = SetTuberServices(Installed().get());
+    }
+    CRaceHooks& hooks = race.hooks;
+    hooks.drainExplosions = &DrainExplosionRequests;
+    hooks.clearExplosions = &ClearExplosionRequests;
+    hooks.fireWeapons = &FireEveryCraft;
+    hooks.advanceSafetyLock = &SafetyLock::Update;
+    hooks.resetSafetyLock = &SafetyLock::Reset;
+    hooks.setupCollisionGroups = &CombatDispatch::SetupCollisionGroups;
+    hooks.physicsContact = &CombatDispatch::OnPhysicsContact;
+    hooks.physicsTrigger = &CombatDispatch::OnPhysicsTrigger;
+}
+
+void UninstallCombat(CPlayGamePhase& race)
+{
+    if (Installed())
+    {
+        SetTuberServices(Replaced());
+        Installed().reset();
+        Replaced() = nullptr;
+    }
+    CRaceHooks& hooks = race.hooks;
+    for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
+                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups})
+        *hook = nullptr;
+    hooks.physicsContact = nullptr;
+    hooks.physicsTrigger = nullptr;
+}

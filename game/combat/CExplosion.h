@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/foundation/OvRecycled.h"
+#include "Engine/world/OvActor.h"
+
+class CTrigger;
+class CTuber;
+struct ExplosionRequest;
+
+namespace ActorKind {
+inline constexpr int32_t kExplosion = 4;
+}
+
+// The base of the explosion actors: it turns an amount into damage of the crafts it reaches,
+// credited to its attacker.
+class CExplosion : public OvActor
+{
+public:
+    // Squared distance from the player's craft from which an explosion counts as distant.
+    static constexpr float kDistantSquared = 250000.0f;
+
+    CExplosion() noexcept;  // pooled: no cleanup path for the allocator
+
+    // A craft overlaps the explosion: its amount, scaled by the attacker's multiplier.
+    virtual void OnTuberInside(CTuber& craft);
+    // Damage to a living craft through its TakeDamage, credited to the attacker; `scaleByAttacker`
+    // applies the attacker's damage multiplier (4 under quad damage).
+    virtual void ApplyDamage(CTuber& craft, float amount, bool scaleByAttacker);
+    // An actor overlaps a trigger the explosion owns.
+    virtual void OnTrigger(OvActor& other, CTrigger& trigger) {}
+
+    // The explosion's position; marks a distant explosion for the HUD when it lies 500 units or
+    // more from the player's craft.
+    OvVector3 NoteDistance();
+
+    float Amount = 0.0f;
+    CTuber* Attacker = nullptr;  // not owned
+    int32_t CauseId = 0;
+};
+
+// The damage flash a hit starts on a craft that is not invulnerable.
+void RestartDamageFlash(CTuber& craft);
+
+// Set by an explosion far from the player's craft; the HUD plays the distant sound and clears it.
+extern bool gDistantExplosionPending;
+
+// Damage at once to the target, unscaled by the attacker: never placed in a world.
+class CExplosionSimple : public OvRecycled<CExplosionSimple, CExplosion>
+{
+public:
+    CExplosionSimple(CTuber* attacker, float amount, CTuber* target, int32_t causeId);
+};
+
+// The explosion at a point of a hit: it damages its direct target.
+class CExplosionLocalized : public OvRecycled<CExplosionLocalized, CExplosion>
+{
+public:
+    explicit CExplosionLocalized(const ExplosionRequest& request);
+
+    CTuber* Target = nullptr;
+    int32_t LocalizedType = 0;
+};
+
+// The area explosions of the nuclear weapons and of the mines and the exploding ability.
+class CExplosionNuke : public OvRecycled<CExplosionNuke, CExplosion>
+{
+public:
+    explicit CExplosionNuke(const ExplosionRequest& request);
+
+    float Radius = 0.0f;
+};
+
+class CExplosionSplash : public OvRecycled<CExplosionSplash, CExplosion>
+{
+public:
+    explicit CExplosionSplash(const ExplosionRequest& request);
+
+    float Radius = 0.0f;
+    int32_t SplashKind = 0;
+};
+
+// The drain's makers for the kinds that become actors in the attacker's world.
+void CreateLocalizedExplosion(const ExplosionRequest& request);
+void CreateNukeExplosion(const ExplosionRequest& request);
+void CreateSplashExplosion(const ExplosionRequest& request);

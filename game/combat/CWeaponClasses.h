@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/foundation/OvRecycled.h"
+#include "game/combat/CWeapon.h"
+
+// The shared behaviour of the weapon classes: projectiles fly from the owner's front muzzle and
+// queue a localized explosion on what they hit; homing projectiles follow their locked target;
+// mines are dropped behind the owner and go off under a craft once armed. Each class below comes
+// from its own pool.
+
+class CProjectileWeapon : public CWeapon
+{
+public:
+    // Half extent of the projectile's box.
+    static constexpr float kProjectileSize = 0.5f;
+
+    void Launch() override;
+    void OnContact(OvActor& other) override;
+
+protected:
+    // The muzzle the shot leaves from, in the owner's frame.
+    virtual OvMatrix MuzzleOffset() const;
+    // Bolts aim at the nearest enemy in the narrow cone ahead; homing weapons fly straight.
+    virtual bool AimsAtEnemies() const { return true; }
+};
+
+class CHomingWeapon : public CProjectileWeapon
+{
+public:
+    void Update() override;
+
+protected:
+    bool AimsAtEnemies() const override { return false; }
+};
+
+class CMineWeapon : public CWeapon
+{
+public:
+    void Launch() override;
+    void OnContact(OvActor& other) override;
+
+protected:
+    // The light colour of the mine (four values), or null for none.
+    virtual const float* LightColour() const;
+};
+
+class CWeaponPlasmaBolt : public OvRecycled<CWeaponPlasmaBolt, CProjectileWeapon> {};
+class CWeaponDoubleBolt : public OvRecycled<CWeaponDoubleBolt, CProjectileWeapon>
+{
+public:
+    static constexpr float kSideOffset = 1.0f;
+    explicit CWeaponDoubleBolt(bool frontFlag) noexcept : Front(frontFlag) {}
+    uint8_t Front = 1;  // the first of the pair leaves on the right
+
+protected:
+    OvMatrix MuzzleOffset() const override;
+};
+class CWeaponHomingMissile : public OvRecycled<CWeaponHomingMissile, CHomingWeapon> {};
+// The charge before a quantum bolt: its first tick fires the bolt for its owner.
+class CWeaponPreBolt : public OvRecycled<CWeaponPreBolt, CWeapon>
+{
+public:
+    void Launch() override;
+    void Update() override;
+};
+class CWeaponQuantumBolt : public OvRecycled<CWeaponQuantumBolt, CProjectileWeapon> {};
+class CWeaponSwarmer : public OvRecycled<CWeaponSwarmer, CHomingWeapon>
+{
+public:
+    explicit CWeaponSwarmer(uint32_t index) noexcept : VolleyIndex(index) {}
+    uint32_t VolleyIndex = 0;
+};
+class CWeaponSlowingRocket : public OvRecycled<CWeaponSlowingRocket, CHomingWeapon> {};
+class CWeaponTranslocator : public OvRecycled<CWeaponTranslocator, CHomingWeapon> {};
+class CWeaponMiniGun : public OvRecycled<CWeaponMiniGun, CProjectileWeapon>
+{
+public:
+    static constexpr float kBarrelOffset = 0.8f;
+    explicit CWeaponMiniGun(uint8_t barrelFlag) noexcept : Barrel(barrelFlag) {}
+    uint8_t Barrel = 0;
+
+protected:
+    OvMatrix MuzzleOffset() const override;
+};
+// The field in front of its craft: it rides on the owner's nose for one fire interval.
+class CWeaponFrontFieldGenerator : public OvRecycled<CWeaponFrontFieldGenerator, CWeapon>
+{
+public:
+    void Launch() override;
+};
+class CWeaponNuclearWarhead : public OvRecycled<CWeaponNuclearWarhead, CProjectileWeapon>
+{
+protected:
+    bool AimsAtEnemies() const override { return false; }
+};
+class CWeaponContactMine : public OvRecycled<CWeaponContactMine, CMineWeapon> {};
+class CWeaponSingularityMine : public OvRecycled<CWeaponSingularityMine, CMineWeapon> {};
+class CWeaponHomingMine : public OvRecycled<CWeaponHomingMine, CMineWeapon> {};
+class CWeaponProximityMine : public OvRecycled<CWeaponProximityMine, CMineWeapon> {};
+class CWeaponForceFieldMine : public OvRecycled<CWeaponForceFieldMine, CMineWeapon> {};
+class CWeaponMotionMine : public OvRecycled<CWeaponMotionMine, CMineWeapon> {};
+class CWeaponStealthMine : public OvRecycled<CWeaponStealthMine, CMineWeapon> {};
+class CWeaponNukeMine : public OvRecycled<CWeaponNukeMine, CMineWeapon> {};
+class CWeaponElectricMine : public OvRecycled<CWeaponElectricMine, CMineWeapon> {};
+class CWeaponEMPMine : public OvRecycled<CWeaponEMPMine, CMineWeapon> {};
+
+// One shot of a craft: creates the weapon object or objects of `id` (1 to 20; any other id
+// creates nothing), fills id, owner and description, launches them, locks the owner's completed
+// lock for the homing weapons, lists mines on their owner and keeps projectiles from colliding
+// with their owner. `extra` is a Swarmer missile's index in its volley, or 1 for the quantum bolt
+// a charge fires.
+void FireWeapon(CTuber* tuber, int32_t id, uint32_t extra);
