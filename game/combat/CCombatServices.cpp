@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/combat/CAgentCombatQueries.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
@@ -78,6 +79,7 @@ void InstallCombat(CPlayGamePhase& race)
         Installed()->raceClock = current.raceClock;
         Replaced() = SetTuberServices(Installed().get());
     }
+    InstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
     hooks.drainExplosions = &DrainExplosionRequests;
     hooks.clearExplosions = &ClearExplosionRequests;
@@ -97,6 +99,7 @@ void UninstallCombat(CPlayGamePhase& race)
         Installed().reset();
         Replaced() = nullptr;
     }
+    UninstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
     for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
                        &hooks.resetSafetyLock, &hooks.setupCollisionGroups})
