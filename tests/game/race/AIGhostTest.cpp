@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/world/OvPathNode.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/race/CAIKernel.h"
 #include "game/race/CAgent.h"
@@ -52,6 +56,48 @@ TEST_F(AIGhostTest, AStuckCraftTurnsGhostAfterASecondAndGetsCollisionsBackNearTh
     for (int frame = 0; frame < 120; ++frame)
         steering->Steer(record);
     EXPECT_EQ(craft->ghost, 0);
+    CAIKernel::Get().ClearAgents();
+}
+
+// The agent steers by the path alone; the tube's walls are what it bounces off.
+TEST_F(AIGhostTest, AnAgentStartingNoseToTheWallFliesDownTheTubeInsideIt)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        auto* node = new OvPathNode();
+        node->pathId = i + 1;
+        node->SetPosition({0.0f, 0.0f, 10.0f + 45.0f * static_cast<float>(i)});
+        map->AddActor(node);
+    }
+    map->BuildPathNetwork(false);
+    CRaceParticipant* ai = gRaceSetup.SetParticipant(1, ParticipantAIMedium, OvString("Hawk"), 2);
+    AddStart(2, {4.0f, 0.0f, 20.0f});
+    CAIKernel::Get().Init(gRaceSetup);
+    CTuber* craft = Spawn(*ai);
+    ASSERT_NE(craft, nullptr);
+    // The fixture's services only count agent updates; these run the agent.
+    static CTuberServices driving;  // outlives the test, so an early return leaves nothing dangling
+    driving.raceState = RaceState::kRacing;
+    SetTuberServices(&driving);
+    const float angle = 0.6f;  // about 35 degrees toward +x
+    OvMatrix turned = OvMatrix::Identity();
+    turned.SetRow(0, {std::cos(angle), 0.0f, -std::sin(angle)});
+    turned.SetRow(2, {std::sin(angle), 0.0f, std::cos(angle)});
+    craft->SetRotation(turned);
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 8 * 60; ++frame)
+    {
+        Frame();
+        farthest = std::max(farthest, DistanceFromAxis(*craft));
+        if (craft->GetWorldPosition().z > 300.0f)
+            break;
+    }
+    EXPECT_GT(craft->GetWorldPosition().z, 300.0f);
+    EXPECT_LT(farthest, kTubeRadius);
+    EXPECT_LT(DistanceFromAxis(*craft), 0.5f * kTubeRadius);  // back on the path line
+    EXPECT_GT(OvDot(craft->ForwardAxis(), OvVector3(0.0f, 0.0f, 1.0f)), 0.9f);
+    EXPECT_EQ(craft->ghost, 0);
+    SetTuberServices(&services);
     CAIKernel::Get().ClearAgents();
 }
 
