@@ -5,6 +5,7 @@
 #include "Engine/foundation/OvFileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -41,9 +42,18 @@ OvString Identifier(const OvString& folder, const OvString& subfolder, const OvS
     return identifier;
 }
 
+bool SameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 } // namespace
 
 ContentBuilder::ContentBuilder() { RegisterContentConverters(*this); }
+
+void ContentBuilder::Require(std::string identifier) { required.push_back(std::move(identifier)); }
 
 void ContentBuilder::Register(ContentConverter converter)
 {
@@ -98,14 +108,15 @@ bool ContentBuilder::Collect(const fs::path& contentDirectory, std::vector<Conte
     return sound;
 }
 
-bool ContentBuilder::Convert(const ContentSource& source, ResourceType& type, std::vector<uint8_t>& bytes, std::ostream& log) const
+bool ContentBuilder::Convert(const ContentSource& source, ResourceType& type, std::vector<uint8_t>& bytes,
+                             std::vector<ContentExtra>& extras, std::ostream& log) const
 {
     std::string error;
     for (const ContentConverter& converter : converters) {
         if (converter.sourceExtension != source.extension)
             continue;
         type = converter.type;
-        if (converter.convert(source, bytes, error))
+        if (converter.convert(source, bytes, error) && (!converter.extras || converter.extras(source, extras, error)))
             return true;
         log << source.path.string() << ": " << error << "\n";
         return false;
@@ -126,6 +137,15 @@ bool ContentBuilder::Build(const fs::path& contentDirectory, const fs::path& arc
 {
     std::vector<ContentSource> sources;
     bool sound = Collect(contentDirectory, sources, log);
+    for (const std::string& identifier : required) {
+        const bool present = std::any_of(sources.begin(), sources.end(), [&](const ContentSource& source) {
+            return SameText(source.folder + '.' + source.subfolder + '.' + source.name, identifier);
+        });
+        if (!present) {
+            log << contentDirectory.string() << ": " << identifier << " is missing\n";
+            sound = false;
+        }
+    }
 
     OvDataFileWriter writer;
     if (!writer.Begin(archivePath.string().c_str())) {
@@ -133,23 +153,29 @@ bool ContentBuilder::Build(const fs::path& contentDirectory, const fs::path& arc
         return false;
     }
     std::vector<uint8_t> bytes;
-    for (const ContentSource& source : sources) {
-        ResourceType type = ResourceType::None;
-        bytes.clear();
-        if (!Convert(source, type, bytes, log)) {
-            sound = false;
-            continue;
-        }
-        if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    std::vector<ContentExtra> extras;
+    auto add = [&](const ContentSource& source, const std::string& folder, const std::string& subfolder,
+                   const std::string& name, ResourceType type, const std::vector<uint8_t>& entry) {
+        if (entry.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
             log << source.path.string() << ": larger than an archive entry can be\n";
             sound = false;
-            continue;
-        }
-        if (!writer.AddEntry(source.folder.c_str(), source.subfolder.c_str(), source.name.c_str(), type, bytes.data(),
-                             static_cast<int32_t>(bytes.size()))) {
+        } else if (!writer.AddEntry(folder.c_str(), subfolder.c_str(), name.c_str(), type, entry.data(),
+                                    static_cast<int32_t>(entry.size()))) {
             log << source.path.string() << ": " << writer.Error() << "\n";
             sound = false;
         }
+    };
+    for (const ContentSource& source : sources) {
+        ResourceType type = ResourceType::None;
+        bytes.clear();
+        extras.clear();
+        if (!Convert(source, type, bytes, extras, log)) {
+            sound = false;
+            continue;
+        }
+        add(source, source.folder, source.subfolder, source.name, type, bytes);
+        for (const ContentExtra& extra : extras)
+            add(source, extra.folder, extra.subfolder, extra.name, extra.type, extra.bytes);
     }
     if (!sound) {
         writer.Abandon();

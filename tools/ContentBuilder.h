@@ -27,10 +27,22 @@ struct ContentSource {
 // Turns one source into the bytes of one resource; false with `error` set when it cannot.
 using ContentConvert = std::function<bool(const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error)>;
 
+// A further resource that one source makes besides its own (a skin's piece map beside its image).
+struct ContentExtra {
+    std::string folder;
+    std::string subfolder;
+    std::string name;
+    ResourceType type = ResourceType::None;
+    std::vector<uint8_t> bytes;
+};
+using ContentConvertExtras =
+    std::function<bool(const ContentSource& source, std::vector<ContentExtra>& extras, std::string& error)>;
+
 struct ContentConverter {
     std::string sourceExtension;
     ResourceType type; // the resource the converter makes
     ContentConvert convert;
+    ContentConvertExtras extras = nullptr; // run after `convert` succeeded, when set
 };
 
 class ContentBuilder {
@@ -41,6 +53,10 @@ public:
     // Replaces a converter registered before for the same source extension.
     void Register(ContentConverter converter);
 
+    // A resource ("Folder.Subfolder.Name", any case) the content must hold: a build without it fails
+    // naming it. For resources whose absence the game would hide behind a default.
+    void Require(std::string identifier);
+
     // Packs every source under `contentDirectory`; files and folders whose names begin with '.'
     // are left out. Every problem is logged with its source file; with any problem nothing is
     // written and an archive already at `archivePath` stays as it was.
@@ -48,9 +64,11 @@ public:
 
 private:
     bool Collect(const std::filesystem::path& contentDirectory, std::vector<ContentSource>& sources, std::ostream& log) const;
-    bool Convert(const ContentSource& source, ResourceType& type, std::vector<uint8_t>& bytes, std::ostream& log) const;
+    bool Convert(const ContentSource& source, ResourceType& type, std::vector<uint8_t>& bytes,
+                 std::vector<ContentExtra>& extras, std::ostream& log) const;
 
     std::vector<ContentConverter> converters;
+    std::vector<std::string> required;
 };
 
 // Every converter the content needs; each kind of resource that needs one adds it here.

@@ -9,6 +9,10 @@ void RegisterMeshMaterialConverters(ContentBuilder& builder);
 void RegisterMapConverter(ContentBuilder& builder);
 void RegisterPictureConverter(ContentBuilder& builder);
 void RegisterPosterConverter(ContentBuilder& builder);
+void RegisterSkinConverter(ContentBuilder& builder);
+void RegisterVistaConverter(ContentBuilder& builder);
+void RegisterTrackTextureConverters(ContentBuilder& builder);
+void RegisterGrainConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -23,4 +27,8 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterMapConverter(builder);
     RegisterPictureConverter(builder);
     RegisterPosterConverter(builder);
+    RegisterSkinConverter(builder);
+    RegisterVistaConverter(builder);
+    RegisterTrackTextureConverters(builder);
+    RegisterGrainConverter(builder);
 }

@@ -122,3 +122,87 @@ std::vector<std::string> CheckIniText(std::string_view fileName, std::string_vie
     }
     return problems;
 }
+
+namespace
+{
+bool IsArgbColour(std::string_view value)
+{
+    if (value.size() != 9 || value[0] != '#')
+        return false;
+    for (size_t i = 1; i < value.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(value[i])))
+            return false;
+    return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::vector<std::string_view> Fields(std::string_view value)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (size_t comma; (comma = value.find(',', start)) != std::string_view::npos; start = comma + 1)
+        fields.push_back(value.substr(start, comma - start));
+    fields.push_back(value.substr(start));
+    return fields;
+}
+}  // namespace
+
+std::vector<std::string> CheckUiIniText(std::string_view fileName, std::string_view text)
+{
+    std::vector<std::string> problems;
+    std::string_view section;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        auto report = [&](const std::string& what) {
+            problems.push_back(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + what);
+        };
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[')
+        {
+            const size_t close = line.find(']');
+            section = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+            continue;
+        }
+        const std::string_view content = line.substr(0, FindUnescaped(line, ';'));
+        const size_t equals = FindUnescaped(content, '=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view key = content.substr(0, equals);
+        const std::string_view value = content.substr(equals + 1);
+        if (section == "Components" && key.find('.') != std::string_view::npos)
+            report("widget name \"" + std::string(key) + "\" holds a '.', which splits its configuration key");
+        // A list's rows are found by the fields of their "$" names, so its own name holds none.
+        constexpr std::string_view kListSuffix = "$ColumnWidths";
+        if (section == "Components" && EndsWith(key, kListSuffix) &&
+            key.substr(0, key.size() - kListSuffix.size()).find('$') != std::string_view::npos)
+            report("list name \"" + std::string(key.substr(0, key.size() - kListSuffix.size())) +
+                   "\" holds a '$', which its rows' names are split at");
+        const std::vector<std::string_view> fields = Fields(value);
+        const bool colourKey = EndsWith(key, "$Color") || key == "TextColorNormal" || key == "CaptionColor" ||
+                               key == "DefaultColor" || key == "SelectedColor";
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            const bool mustBeColour = (colourKey && fields.size() == 1) || (EndsWith(key, "$Shadow") && i == 2) ||
+                                      (!fields[i].empty() && fields[i][0] == '#');
+            if (mustBeColour && !IsArgbColour(fields[i]))
+                report("colour \"" + std::string(fields[i]) + "\" of \"" + std::string(key) +
+                       "\" is not '#' and 8 hex digits (#AARRGGBB)");
+        }
+    }
+    return problems;
+}

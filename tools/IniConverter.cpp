@@ -15,7 +15,11 @@ void RegisterIniConverter(ContentBuilder& builder)
                               return false;
                           }
                           const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                          const std::vector<std::string> problems = CheckIniText(source.path.string(), text);
+                          std::vector<std::string> problems = CheckIniText(source.path.string(), text);
+                          if (source.name == "UI") {
+                              const std::vector<std::string> more = CheckUiIniText(source.path.string(), text);
+                              problems.insert(problems.end(), more.begin(), more.end());
+                          }
                           if (!problems.empty()) {
                               error = "refused by the ini checker:";
                               for (const std::string& problem : problems)

@@ -1,10 +1,12 @@
 #include "tools/MapWriter.h"
+#include "tools/SourceLines.h"
 
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/world/OvMapLoading.h"
 #include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvSkyBox.h"
 #include "game/race/CMap.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CStartLocation.h"
 
 #include <algorithm>
@@ -27,27 +29,6 @@ bool ReadFloats(std::istringstream& in, float* values, int count)
     for (int i = 0; i < count; ++i)
         if (!(in >> values[i]))
             return false;
-    return true;
-}
-
-// Calls `read` with the key and the rest of each "<key> <values>" line ('#' starts a comment);
-// false with `error` naming the first line it refuses.
-template <typename Reader>
-bool ReadKeyLines(const std::string& text, std::string& error, Reader read)
-{
-    std::istringstream lines(text);
-    std::string line;
-    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
-    {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream in(line);
-        std::string key;
-        if (!(in >> key))
-            continue;
-        if (!read(key, in))
-            return error = "line " + std::to_string(lineNumber) + ": cannot read \"" + key + "\"", false;
-    }
     return true;
 }
 
@@ -93,13 +74,32 @@ bool ReadVariant(std::istringstream& in, MapSource& s)
 
 // The same closed line driven the other way round from the same first point; a checkpoint stays
 // at its place on the line, so its node number counts from the other end.
+// A lap fraction of the track as seen driving the other way round from the same first point.
+float Mirrored(float t) { return t > 0.0f ? 1.0f - t : 0.0f; }
+
 void Reverse(MapSource& s)
 {
     if (s.points.size() > 1)
         std::reverse(s.points.begin() + 1, s.points.end());
+    std::vector<float>& radii = s.shape.pointRadii;
+    if (radii.size() > 1)
+        std::reverse(radii.begin() + 1, radii.end());
     if (s.nodeCount > 0)
         for (int32_t& k : s.checkpoints)
             k = (s.nodeCount - (k - 1)) % s.nodeCount + 1;
+    // Everything placed along the lap stays where it stands on the tube.
+    for (std::vector<TrackSpan>* spans : {&s.shape.forks, &s.shape.jumps})
+        for (TrackSpan& span : *spans)
+            span = {Mirrored(span.t1), Mirrored(span.t0)};
+    for (TrackPickup& pickup : s.shape.pickups)
+    {
+        pickup.t = Mirrored(pickup.t);
+        pickup.angle = -pickup.angle;  // the right wall is on the left now
+    }
+    for (TrackLight& light : s.extras.lights)
+        light.t = Mirrored(light.t);
+    for (TrackPortal& portal : s.extras.portals)
+        portal.t = Mirrored(portal.t);
 }
 
 bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
@@ -141,6 +141,10 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         if (!ReadFloats(in, v, 3))
             return false;
         s.points.push_back({v[0], v[1], v[2]});
+        float radius = 0.0f;
+        if (in >> radius && radius <= 0.0f)
+            return false;
+        s.shape.pointRadii.push_back(radius);
         return true;
     }
     if (key == "radius")
@@ -169,7 +173,11 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         s.checkpoints.push_back(k);
         return true;
     }
-    return false;
+    bool known = false;
+    const bool read = ParseTrackExtra(key, in, s.extras, known);
+    if (known)
+        return read;
+    return ParseTrackShape(key, in, s.shape, known);
 }
 
 // The four control points around segment `segment` of the closed line.
@@ -189,8 +197,16 @@ OvMatrix StartFrame(const MapSource& s, int32_t index)
     const float side = (index - 1) % 2 == 0 ? -1.0f : 1.0f;
     const float t = kStartRowsAhead[row] / static_cast<float>(s.nodeCount);
     OvMatrix frame = CentreLineFrame(s, t);
-    frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * s.radius));
+    frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * TubeRadiusAt(s, t)));
     return frame;
+}
+
+// Whether the game makes a pickup of this kind from a map entry yet.
+bool GameMakesPickup(int32_t kind)
+{
+    OvActor* pickup = CPickupFactory::Create(kind);
+    delete pickup;
+    return pickup != nullptr;
 }
 
 void WriteMapStream(const MapSource& s, OvFileStream& out)
@@ -223,15 +239,19 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         track.modelName = s.trackModel.c_str();
         track.name = "Track";
         track.physicModel.physicsType = OvPhysicModel::kStaticMesh;
+        BakeTrackLightMap(s, track.lightMap);
         out.WriteInt32(ActorKind::kPlain);
         track.Serialize(out);
     }
-    for (int32_t k = 0; k < s.nodeCount; ++k)
+    for (const PlannedNode& planned : PlanPathNodes(s))
     {
         OvPathNode node;
-        node.pathId = k + 1;
-        node.nodeFlag4 = std::find(s.checkpoints.begin(), s.checkpoints.end(), k + 1) != s.checkpoints.end() ? 1 : 0;
-        node.SetLocalMatrix(CentreLineFrame(s, static_cast<float>(k) / static_cast<float>(s.nodeCount)));
+        node.pathId = planned.pathId;
+        node.nodeFlag4 = planned.checkpoint ? 1 : 0;
+        node.linkKind = planned.linkKind;
+        node.branchIdA = planned.branchIdA;
+        node.branchIdB = planned.branchIdB;
+        node.SetLocalMatrix(planned.frame);
         out.WriteInt32(ActorKind::kPathNode);
         node.Serialize(out);
     }
@@ -243,6 +263,8 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         out.WriteInt32(ActorKind::kStartLocation);
         location.Serialize(out);
     }
+    WriteTrackExtras(s, out);
+    WriteTrackPickups(s, out, &GameMakesPickup);
 }
 
 }  // namespace
@@ -259,6 +281,8 @@ bool ParseMapSource(const std::string& text, MapSource& source, std::string& err
     const OvVector3 first = CentreLinePoint(source, 0.0f);
     if (OvLength(first) < 0.01f)
         return error = "the first path node may not lie at the origin, where loading drops it", false;
+    if (!CheckTrackShape(source.shape, error))
+        return false;
     MapSource variant;
     for (const MapSource::Variant& v : source.variants)
         if (!ApplyMapVariant(source, v, variant, error))
@@ -434,7 +458,7 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
         {
             const float angle = 2.0f * 3.14159265f * static_cast<float>(j) / static_cast<float>(sides);
             const OvVector3 outward = frame.Row(0) * std::cos(angle) + frame.Row(1) * std::sin(angle);
-            const OvVector3 p = frame.Translation() + outward * s.radius;
+            const OvVector3 p = frame.Translation() + outward * TubeRadiusAt(s, t);
             OvMeshVertex v{};
             v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
             v.normal[0] = -outward.x, v.normal[1] = -outward.y, v.normal[2] = -outward.z;
@@ -446,7 +470,7 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
         }
     }
     for (int32_t i = 0; i < rings; ++i)
-        for (int32_t j = 0; j < sides; ++j)
+        for (int32_t j = 0; j < sides && !InJumpGap(s, (static_cast<float>(i) + 0.5f) / static_cast<float>(rings)); ++j)
         {
             // Clockwise seen from inside the tube.
             const auto corner = [&](int32_t ring, int32_t column) { return static_cast<uint16_t>(ring * columns + column); };
@@ -456,6 +480,8 @@ bool BuildTubeMesh(const MapSource& s, OvMeshData& mesh, std::string& error)
             mesh.faceAttributes.push_back(0);
             mesh.faceAttributes.push_back(0);
         }
+    if (!AddForkWalls(s, rings, mesh))
+        return error = "the fork's walls need more vertices or faces than one mesh holds; lower \"rings\"", false;
     if (!ComputeMeshTangents(mesh.vertices, mesh.indices) || !BuildAttributeTable(mesh))
         return error = "the tube's faces do not make a mesh", false;
     for (int32_t preset = 0; preset < kMeshPresetCount; ++preset)
@@ -493,6 +519,7 @@ bool ConvertTrackMesh(const fs::path& sourcePath, std::vector<uint8_t>& bytes, s
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvTexture.h"
 #include "tools/ContentBuilder.h"
+#include "tools/TrackTextures.h"
 
 bool ParseWallPattern(const std::string& text, WallPattern& pattern, std::string& error)
 {
@@ -557,6 +584,9 @@ bool ConvertWallPattern(const ContentSource& source, std::vector<uint8_t>& bytes
     for (int32_t n = 1; n < image.levels; ++n)
         image.levelData.push_back(OvResample32(image.levelData.back().data(), image.LevelWidth(n - 1),
                                                image.LevelHeight(n - 1), image.LevelWidth(n), image.LevelHeight(n)));
+    // The walls are opaque: DXT1 holds them in an eighth of the space.
+    if (!CompressImageDxt1(image))
+        return error = "cannot be compressed", false;
     const uint32_t fileTime[2] = {0, 0};
     if (!OvBuildTextureContainer(image, 0, fileTime, false, bytes))
         return error = "cannot be stored as a texture", false;

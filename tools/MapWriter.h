@@ -9,11 +9,13 @@
 //   fog on start end min max r g b a
 //   planes near far             the race camera's clipping planes
 //   screen lower base upper     the screen pulse's values
-//   lights 0|1                  the all-lights switch
+//   lights 0|1                  the all-lights switch: 1 lights the world per pixel with its
+//                               steady lights too; 0 where they are baked into the light map
 //   distances near far          the two render distances
 //   sky <model> <type>          the sky model and render type (0 mesh, 1 cube texture)
-//   point x y z                 a control point of the closed centre line, in driving order
-//   radius r                    the tube's radius
+//   point x y z [r]             a control point of the closed centre line, in driving order, and
+//                               the tube's radius there
+//   radius r                    the tube's radius where a point gives none
 //   nodes n                     path nodes spread evenly along the centre line
 //   starts n                    start locations just past the first path node, indices 1 to n
 //   checkpoint k                path node k (from 1) is a checkpoint
@@ -26,6 +28,8 @@
 //                               is "reverse" (driven the other way round, from the same first
 //                               point) or one of the keys display, ambient, fog, planes, screen,
 //                               lights, distances, sky, picture, loading
+//   lights, portals, light map  tools/TrackLights.h lists their keys
+//   forks, jumps, pickups       tools/TrackShape.h lists theirs
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -34,6 +38,8 @@
 
 #include "Engine/foundation/OvMath.h"
 #include "Engine/render/OvMeshData.h"
+#include "tools/TrackLights.h"
+#include "tools/TrackShape.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +79,8 @@ struct MapSource
         std::vector<std::string> lines;
     };
     std::vector<Variant> variants;
+    TrackExtras extras;      // lights, portals and the light map
+    TrackShape shape;        // radii, forks, jumps and pickups
 };
 
 // False with `error` naming the line when the text is not a track source.

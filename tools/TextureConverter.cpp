@@ -66,4 +66,21 @@ bool PackArgbTexture(std::vector<uint8_t> level, int32_t width, int32_t height, 
     return true;
 }
 
+bool BuildTextureResource(int32_t width, int32_t height, const std::vector<uint32_t>& argb, std::vector<uint8_t>& bytes)
+{
+    if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height))
+        return false;
+    // Bytes B, G, R, A: a u32 ARGB in little-endian memory.
+    std::vector<uint8_t> level(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i)
+    {
+        level[i * 4 + 0] = uint8_t(argb[i]);
+        level[i * 4 + 1] = uint8_t(argb[i] >> 8);
+        level[i * 4 + 2] = uint8_t(argb[i] >> 16);
+        level[i * 4 + 3] = uint8_t(argb[i] >> 24);
+    }
+    std::string error;
+    return PackArgbTexture(std::move(level), width, height, bytes, error);
+}
+
 void RegisterTextureConverter(ContentBuilder& builder) { builder.Register({"png", ResourceType::Texture, ConvertPng}); }

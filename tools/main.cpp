@@ -1,11 +1,14 @@
 // korvathane-content: builds the package archive from the content sources, and shows what an
 // archive holds as the game sees it.
 
+#include "Engine/render/OvPostProcess.h"
 #include "tools/ContentBuilder.h"
 #include "tools/SampleMovies.h"
 #include "tools/MapWriter.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 
 namespace {
@@ -26,6 +29,12 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "build") == 0) {
         ContentBuilder builder;
+        // Content that ships shaders is the game's: a missing post-processing shader would be
+        // replaced by the default shader there. (Partial sets such as the fuzz seeds have none.)
+        std::error_code error;
+        if (std::filesystem::is_directory(std::filesystem::path(argv[2]) / "Shaders", error))
+            for (int32_t i = 0; i < OvPostProcess::kShaderCount; ++i)
+                builder.Require(OvPostProcess::kShaderNames[i]);
         return builder.Build(argv[2], argv[3], std::cerr) ? 0 : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "list") == 0)

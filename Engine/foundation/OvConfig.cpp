@@ -25,6 +25,21 @@ ConfigMap* store = nullptr;
 // pointer then reads the value it had, never freed memory.
 std::vector<ConfigMap*>* retiredStores = nullptr;
 
+// The missing-key recorder of the tests.
+OvStringList* missingKeys = nullptr;
+OvString missingKeyPrefix;
+
+void RecordIfMissing(const OvString& key, const ConfigRecord& record)
+{
+    if (!missingKeys || record.inFile || key.Length() < missingKeyPrefix.Length() ||
+        std::memcmp(key.Text(), missingKeyPrefix.Text(), missingKeyPrefix.Length()) != 0)
+        return;
+    for (const OvString& listed : *missingKeys)
+        if (listed == key)
+            return;
+    missingKeys->PushBack(key);
+}
+
 void DeleteStoreAtExit()
 {
     delete store;
@@ -118,7 +133,15 @@ ConfigRecord* OvConfig::Get(const OvString& key)
 {
     if (ConfigRecord* variant = Find(key.Concat(variantSuffix), false))
         return variant;
-    return Find(key, true);
+    ConfigRecord* record = Find(key, true);
+    RecordIfMissing(key, *record);
+    return record;
+}
+
+void OvConfig::RecordMissingKeys(const OvString& prefix, OvStringList* missing)
+{
+    missingKeyPrefix = prefix;
+    missingKeys = missing;
 }
 
 int32_t* OvConfig::GetInt(const OvString& key, int32_t defaultValue)

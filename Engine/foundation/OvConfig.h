@@ -48,6 +48,11 @@ public:
     // Parses ini text as if it were the file `fileName` (the first part of its keys).
     static void LoadText(const OvString& fileName, const char* bytes, int32_t count);
 
+    // For tests: while `missing` is set, every key beginning with `prefix` that a getter reads and
+    // no ini file provides is appended to it once (the content tests check that every widget a
+    // screen builds has its key). Null stops recording. The game never sets it.
+    static void RecordMissingKeys(const OvString& prefix, OvStringList* missing);
+
     // Starts again from an empty store (tests). Pointers handed out before keep reading their old
     // values: the old records are freed only at exit.
     static void Destroy();

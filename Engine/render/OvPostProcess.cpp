@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Engine/foundation/OvTimer.h"
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvShader.h"
@@ -31,10 +33,17 @@ OvRenderTarget* OvPostProcess::halfTarget = nullptr;
 OvRenderTarget* OvPostProcess::fullTargetA = nullptr;
 OvRenderTarget* OvPostProcess::fullTargetB = nullptr;
 OvTexture* OvPostProcess::distortionTexture = nullptr;
+OvMaterial* OvPostProcess::filmGrainMaterial = nullptr;
 OvTexture* OvPostProcess::filmGrainTexture = nullptr;
 OvShader* OvPostProcess::contrastShader = nullptr;
 uint8_t OvPostProcess::inScene = 0;
 float OvPostProcess::filmGrainXStretch = 1.0f, OvPostProcess::filmGrainYStretch = 1.0f;
+float OvPostProcess::filmGrainTile[2] = {128.0f, 128.0f};
+const char* const OvPostProcess::kShaderNames[] = {
+    "Shaders.PostProcess.Contrast",   "Shaders.PostProcess.Copy",    "Shaders.PostProcess.Bloom",
+    "Shaders.PostProcess.RadialBlur", "Shaders.PostProcess.PixelMotionBlur", "Shaders.PostProcess.Refraction",
+    "Shaders.PostProcess.DoF",        "Shaders.PostProcess.FilmGrain"};
+const int32_t OvPostProcess::kShaderCount = int32_t(sizeof(kShaderNames) / sizeof(kShaderNames[0]));
 
 namespace
 {
@@ -104,17 +113,30 @@ bool WriteVertices(gpu::BufferHandle buffer, size_t offset, const float* vertice
     return true;
 }
 
-void DrawStrip(gpu::BufferHandle buffer, uint32_t fvfBits, int32_t stride, int32_t startVertex)
+void DrawStrip(gpu::BufferHandle buffer, uint32_t fvfBits, int32_t stride)
 {
     gpu::Device* device = Device();
     if (!buffer || !device)
         return;
     device->SetVertexLayout(device->LayoutForFvf(fvfBits));
     device->SetStreamSource(buffer, 0, stride);
-    device->DrawPrimitive(gpu::Primitive::TriangleStrip, startVertex, 2);
+    device->DrawPrimitive(gpu::Primitive::TriangleStrip, 0, 2);
 }
 
 void BindTarget(OvRenderTarget* target) { target->SetAsTarget(0, 0); }
+
+// The surface over a target's texture: what a copy into another target reads.
+gpu::SurfaceHandle TextureSurface(const OvRenderTarget* target)
+{
+    return target->multisampleType > 0 ? target->resolveSurfaces[0] : target->surfaces[0];
+}
+
+// Full detail whatever the texture detail level: the effects sample these at screen resolution.
+void PinFullDetail(OvTexture* texture)
+{
+    if (texture)
+        texture->SetFullDetail(2);
+}
 
 // The drawn pixels of a multisampled target reach its texture before anything samples it.
 void Resolve(OvRenderTarget* target)
@@ -208,6 +230,9 @@ bool OvPostProcess::Init()
 {
     if (initialized)
         return true;
+    // Nothing to build on before the device exists (a race started without a window, say).
+    if (!Device())
+        return false;
     if (!contrastShader)
         contrastShader = gShaderManager.GetShader("Shaders.PostProcess.Contrast", false, true);
 
@@ -218,24 +243,42 @@ bool OvPostProcess::Init()
     quarterWidth = int32_t(float(halfWidth) * downscale);
     quarterHeight = int32_t(float(halfHeight) * downscale);
 
-    OvKeepLoadedScope keep(gTextureManager);
-    if (!distortionTexture)
-        distortionTexture = gTextureManager.GetTexture("Textures.Distortion.Distortion1", false, 0, true);
-    if (!filmGrainTexture)
-        filmGrainTexture = gTextureManager.GetTexture("Textures.Distortion.FilmGrain", false, 0, true);
+    // Read at every build, so that a changed configuration is followed.
+    filmGrainXStretch = *OvConfig::GetFloat("cameras.PostProcess.FilmGrainXStrech", 1.0f);
+    filmGrainYStretch = *OvConfig::GetFloat("cameras.PostProcess.FilmGrainYStrech", 1.0f);
 
-    fullQuad = CreateQuadBuffer(3 * kPixelQuadBytes);
-    halfQuad = fullQuad;
-    quarterQuad = fullQuad;
+    {
+        OvKeepLoadedScope keep(gTextureManager);
+        if (!distortionTexture)
+        {
+            distortionTexture = gTextureManager.GetTexture("Textures.Distortion.Distortion1", false, 0, true);
+            PinFullDetail(distortionTexture);
+        }
+        // Looked up again at every build: the manager's cache hands back the same material, and a
+        // material the manager dropped meanwhile is never used through a stale pointer.
+        filmGrainMaterial = gMaterialManager.GetMaterial("Materials.Distortion.FilmGrain", false, true);
+        if (!filmGrainTexture && filmGrainMaterial && filmGrainMaterial != gMaterialManager.defaultMaterial)
+        {
+            filmGrainTexture = filmGrainMaterial->textures[0];
+            PinFullDetail(filmGrainTexture);
+        }
+    }
+
+    // One buffer per quad: a discarding lock drops the whole buffer, so quads cannot share one.
+    fullQuad = CreateQuadBuffer(kPixelQuadBytes);
+    halfQuad = CreateQuadBuffer(kPixelQuadBytes);
+    quarterQuad = CreateQuadBuffer(kPixelQuadBytes);
     filmGrainQuad = CreateQuadBuffer(kFilmGrainQuadBytes);
-    FillPixelQuad(fullQuad, 0, float(width), float(height));
-    FillPixelQuad(fullQuad, 1, float(halfWidth), float(halfHeight));
-    FillPixelQuad(fullQuad, 2, float(quarterWidth), float(quarterHeight));
+    FillPixelQuad(fullQuad, float(width), float(height));
+    FillPixelQuad(halfQuad, float(halfWidth), float(halfHeight));
+    FillPixelQuad(quarterQuad, float(quarterWidth), float(quarterHeight));
     const float grainWidth = filmGrainTexture && filmGrainTexture->width > 0 ? float(filmGrainTexture->width) : 128.0f;
     const float grainHeight =
         filmGrainTexture && filmGrainTexture->height > 0 ? float(filmGrainTexture->height) : 128.0f;
-    FillFilmGrainQuad(filmGrainQuad, float(width), float(height), grainWidth * filmGrainXStretch,
-                      grainHeight * filmGrainYStretch);
+    // A zero or negative stretch would divide by zero or mirror the grain: the plain tiling then.
+    filmGrainTile[0] = grainWidth * (filmGrainXStretch > 0.0f ? filmGrainXStretch : 1.0f);
+    filmGrainTile[1] = grainHeight * (filmGrainYStretch > 0.0f ? filmGrainYStretch : 1.0f);
+    FillFilmGrainQuad(filmGrainQuad, float(width), float(height), filmGrainTile[0], filmGrainTile[1]);
 
     const int32_t samples = gRenderDevice.multisampleType;
     const uint32_t quality = gRenderDevice.multisampleQuality;
@@ -303,6 +346,10 @@ bool OvPostProcess::Init()
         grain->filmGrainPass = 1;
         grain->samplerFilter[6] = kPoint;
         grain->samplerAddress[6] = kWrap;
+        // The material decides how the grain is laid over the picture; the default material that
+        // stands in for a missing one would draw something else entirely.
+        if (filmGrainMaterial && filmGrainMaterial != gMaterialManager.defaultMaterial && filmGrainMaterial->shader)
+            grain->shader = filmGrainMaterial->shader;
     }
     return true;
 }
@@ -313,14 +360,15 @@ void OvPostProcess::Release()
         return;
     ClearEffects();
     DestroyBuffer(fullQuad);
-    halfQuad = {};
-    quarterQuad = {};
+    DestroyBuffer(halfQuad);
+    DestroyBuffer(quarterQuad);
     DestroyBuffer(filmGrainQuad);
     for (OvRenderTarget** target : {&sceneTarget, &refractionTarget, &velocityTarget, &quarterTargetA,
                                     &quarterTargetB, &halfTarget, &fullTargetA, &fullTargetB})
         DeleteTarget(*target);
     radialBlurStrength = 0.0f;
     distortionTexture = nullptr;
+    filmGrainMaterial = nullptr;  // the manager keeps it
     filmGrainTexture = nullptr;
     contrastShader = nullptr;
     initialized = 0;
@@ -360,6 +408,8 @@ void OvPostProcess::Render()
     d.SetRenderState(gpu::RenderState::ZEnable, 0);
     d.SetRenderState(gpu::RenderState::SrcBlend, uint32_t(gpu::Blend::SrcAlpha));
     d.SetRenderState(gpu::RenderState::DestBlend, uint32_t(gpu::Blend::InvSrcAlpha));
+    if (d.filmGrain && filmGrainMaterial)
+        filmGrainMaterial->AnimateTextureMatrix(OvTimer::Get().totalTimeF);
 
     savedTarget = d.GetRenderTarget();
     Resolve(sceneTarget);
@@ -398,8 +448,15 @@ void OvPostProcess::Render()
             d.UseMultisampleDepthSurface();
             BindTarget(refractionTarget);
             d.DisableStencil();
-            ResetFixedFunction();
-            DrawPixelQuad(fullQuad, 0);
+            if (ResetFixedFunction())
+            {
+                DrawPixelQuad(fullQuad);
+                Device()->EndPass();
+                Device()->EndEffect();
+            }
+            else
+                Device()->StretchRect(TextureSurface(sceneTarget), nullptr, refractionTarget->surfaces[0], nullptr,
+                                      gpu::TextureFilter::None);
             d.EnableStencil();
             d.SetRenderState(gpu::RenderState::StencilFail, uint32_t(gpu::StencilOp::Keep));
             d.SetRenderState(gpu::RenderState::StencilZFail, uint32_t(gpu::StencilOp::Keep));
@@ -451,11 +508,11 @@ void OvPostProcess::Render()
             shader->BeginPass(p);
             effect->ApplyParam();
             if (downsampling)
-                DrawPixelQuad(fullQuad, p == 0 ? 1 : 2);
+                DrawPixelQuad(p == 0 ? halfQuad : quarterQuad);
             else if (effect->filmGrainPass)
                 DrawFilmGrainQuad(filmGrainQuad);
             else
-                DrawPixelQuad(fullQuad, 0);
+                DrawPixelQuad(fullQuad);
             shader->EndPass();
             if (masked)
                 Resolve(refractionTarget);
@@ -494,10 +551,14 @@ void OvPostProcess::Render()
         contrastShader->Begin(0);
         contrastShader->BeginPass(0);
         contrastShader->CommitChanges();
-        DrawPixelQuad(fullQuad, 0);
+        DrawPixelQuad(fullQuad);
         contrastShader->EndPass();
         contrastShader->End();
     }
+    else
+        // Without the final pass the result still reaches the screen, only without its adjustments.
+        Device()->StretchRect(TextureSurface(lastResult), nullptr, d.GetRenderTarget(), nullptr,
+                              gpu::TextureFilter::None);
     d.SetRenderState(gpu::RenderState::ZEnable, 1);
 }
 
@@ -507,42 +568,48 @@ bool FillSkyQuad(gpu::BufferHandle buffer)
     return WriteVertices(buffer, 0, v, sizeof v);
 }
 
-bool FillPixelQuad(gpu::BufferHandle buffer, int32_t quadIndex, float w, float h)
+bool FillPixelQuad(gpu::BufferHandle buffer, float w, float h)
 {
-    // Texel centres sit half a texel in, as the original pixel-centre convention wants.
-    const float u0 = 0.5f / w, u1 = 1.0f + 0.5f / w, v0 = 0.5f / h, v1 = 1.0f + 0.5f / h;
-    const float v[4 * 6] = {0, 0, 0, 1, u0, v0, w, 0, 0, 1, u1, v0, 0, h, 0, 1, u0, v1, w, h, 0, 1, u1, v1};
-    return WriteVertices(buffer, size_t(quadIndex) * OvPostProcess::kPixelQuadBytes, v, sizeof v);
+    // Pixel i (its centre at x = i) samples texel centre (i + 0.5) / w. The quad's edges lie half a
+    // pixel outside the outer pixel centres, so that with multisampling the first row and column are
+    // covered by every sample, not by half of them (a dark line along two edges otherwise).
+    const float x0 = -0.5f, x1 = w - 0.5f, y0 = -0.5f, y1 = h - 0.5f;
+    const float v[4 * 6] = {x0, y0, 0, 1, 0, 0, x1, y0, 0, 1, 1, 0, x0, y1, 0, 1, 0, 1, x1, y1, 0, 1, 1, 1};
+    return WriteVertices(buffer, 0, v, sizeof v);
 }
 
-bool FillFilmGrainQuad(gpu::BufferHandle buffer, float sw, float sh, float sx, float sy)
+void FilmGrainQuadVertices(float sw, float sh, float sx, float sy, float out[28])
 {
     const float u0 = 0.5f / sw, u1 = 1.0f + 0.5f / sw, v0 = 0.5f / sh, v1 = 1.0f + 0.5f / sh;
     const float g0 = 0.5f / sx, g1 = (sw + 0.5f) / sx, h0 = 0.5f / sy, h1 = (sh + 0.5f) / sy;
     const float v[4 * 7] = {-1, 1,  0, u0, v0, g0, h0, 1, 1,  0, u1, v0, g1, h0,
                             -1, -1, 0, u0, v1, g0, h1, 1, -1, 0, u1, v1, g1, h1};
+    std::memcpy(out, v, sizeof v);
+}
+
+bool FillFilmGrainQuad(gpu::BufferHandle buffer, float sw, float sh, float sx, float sy)
+{
+    float v[4 * 7];
+    FilmGrainQuadVertices(sw, sh, sx, sy, v);
     return WriteVertices(buffer, 0, v, sizeof v);
 }
 
-void DrawSkyQuad(gpu::BufferHandle buffer) { DrawStrip(buffer, gpu::fvf::XYZ | gpu::fvf::Tex1, 20, 0); }
+void DrawSkyQuad(gpu::BufferHandle buffer) { DrawStrip(buffer, gpu::fvf::XYZ | gpu::fvf::Tex1, 20); }
 
-void DrawPixelQuad(gpu::BufferHandle buffer, int32_t quadIndex)
-{
-    DrawStrip(buffer, gpu::fvf::XYZRHW | gpu::fvf::Tex1, 24, quadIndex * 4);
-}
+void DrawPixelQuad(gpu::BufferHandle buffer) { DrawStrip(buffer, gpu::fvf::XYZRHW | gpu::fvf::Tex1, 24); }
 
-void DrawFilmGrainQuad(gpu::BufferHandle buffer) { DrawStrip(buffer, gpu::fvf::XYZ | gpu::fvf::Tex2, 28, 0); }
+void DrawFilmGrainQuad(gpu::BufferHandle buffer) { DrawStrip(buffer, gpu::fvf::XYZ | gpu::fvf::Tex2, 28); }
 
-void ResetFixedFunction()
+bool ResetFixedFunction()
 {
     gRenderDevice.SetSampler(0, kPoint, kClamp);
-    static OvShader* copy = nullptr;
-    copy = gShaderManager.GetShader("Shaders.PostProcess.Copy", false, true);
-    if (copy)
-    {
-        copy->Begin(0);
-        copy->BeginPass(0);
-    }
+    // No default in its place: the default shader would draw something other than a copy.
+    OvShader* copy = gShaderManager.GetShader("Shaders.PostProcess.Copy", false, false);
+    if (!copy || !copy->effect)
+        return false;
+    copy->Begin(0);
+    copy->BeginPass(0);
+    return true;
 }
 
 void OvAddPostProcessLinks(OvRenderDeviceLinks& links)

@@ -13,6 +13,7 @@
 #include "Engine/foundation/OvString.h"
 #include "platform/gpu/Device.h"
 
+class OvMaterial;
 class OvShader;
 class OvTexture;
 class OvRenderTarget;
@@ -73,6 +74,11 @@ public:
     // pixelMotionBlur x boost, divided by the unclamped frame time (when above 0) and times 0.015.
     static float MotionBlurFactor(float strength, float boost, float rawFrameTime);
 
+    // The shaders the chain loads; the content build refuses to go without any of them, since a
+    // missing one would be replaced by the default shader.
+    static const char* const kShaderNames[];
+    static const int32_t kShaderCount;
+
     static float flashColor[4];
     static uint8_t initialized;
     static float radialBlurStrength;
@@ -90,25 +96,31 @@ public:
     static OvRenderTarget* fullTargetA;
     static OvRenderTarget* fullTargetB;
     static OvTexture* distortionTexture;
-    static OvTexture* filmGrainTexture;
+    static OvMaterial* filmGrainMaterial;  // stays across releases, like every material
+    static OvTexture* filmGrainTexture;    // the material's slot 0
     static OvShader* contrastShader;
     static uint8_t inScene;
     // "cameras.PostProcess.FilmGrainXStrech" / "...YStrech".
     static float filmGrainXStretch, filmGrainYStretch;
+    // Screen pixels one grain tile covers: the grain texture's size (128 x 128 without one) times
+    // the stretches.
+    static float filmGrainTile[2];
 };
 
 // Quad helpers: fill locks with discard (false when the buffer is null or the lock fails), draw
-// sets the layout and stream and draws a two-triangle strip. Pixel quads sit in one buffer as
-// full, half and quarter size; `quadIndex` picks one.
+// sets the layout and stream and draws a two-triangle strip. Each buffer holds one quad.
 bool FillSkyQuad(platform::gpu::BufferHandle buffer);
-bool FillPixelQuad(platform::gpu::BufferHandle buffer, int32_t quadIndex, float width, float height);
+bool FillPixelQuad(platform::gpu::BufferHandle buffer, float width, float height);
 bool FillFilmGrainQuad(platform::gpu::BufferHandle buffer, float screenWidth, float screenHeight, float grainWidth,
                        float grainHeight);
+// The four film-grain vertices (XYZ, set 0, set 1) for a screen of sw x sh and a grain tile of sx x sy.
+void FilmGrainQuadVertices(float sw, float sh, float sx, float sy, float out[28]);
 void DrawSkyQuad(platform::gpu::BufferHandle buffer);
-void DrawPixelQuad(platform::gpu::BufferHandle buffer, int32_t quadIndex);
+void DrawPixelQuad(platform::gpu::BufferHandle buffer);
 void DrawFilmGrainQuad(platform::gpu::BufferHandle buffer);
-// The plain copy program: stage 0 point-sampled and clamped, written straight out.
-void ResetFixedFunction();
+// The plain copy program ("Shaders.PostProcess.Copy"): stage 0 point-sampled and clamped, written
+// straight out. Its pass stays begun for the draws that follow; false when the program is missing.
+bool ResetFixedFunction();
 
 // The device's entries: build the chain at creation and reset, drop it on loss and shut-down.
 void OvAddPostProcessLinks(OvRenderDeviceLinks& links);

@@ -6,9 +6,11 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvMovieTextureRenderer.h"
+#include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvRenderTarget.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -44,6 +46,8 @@ OvRenderDeviceLinks OvManagerLinks()
     OvAddCanvasLinks(links);
     OvAddRenderTargetLinks(links);
     OvAddMovieLinks(links);
+    OvAddPostProcessLinks(links);
+    OvAddRenderPassLinks(links);
     return links;
 }
 
@@ -61,16 +65,21 @@ uint32_t ColorToArgb(const float color[4])
 
 OvRenderDevice::OvRenderDevice(OvRenderDeviceLinks deviceLinks) : links(std::move(deviceLinks))
 {
-    pixelMotionBlur = OvConfig::GetFloat("cameras.PostProcess.PixelMotionBlur", 0.05f);
-    refractionStrength = OvConfig::GetFloat("cameras.PostProcess.RefractionStrength", 3.0f);
-    refractionSpeed = OvConfig::GetFloat("cameras.PostProcess.RefractionSpeed", 0.01f);
-    filmGrainStrength = *OvConfig::GetFloat("cameras.PostProcess.FilmGrainStrength", 0.2f);
+    LinkConfigValues();
     deviceFactory = [](void* handle, const gpu::PresentSettings& settings, std::string* error) {
         return gpu::CreateGlDevice(handle, settings, error);
     };
 }
 
 OvRenderDevice::~OvRenderDevice() { Shutdown(); }
+
+void OvRenderDevice::LinkConfigValues()
+{
+    pixelMotionBlur = OvConfig::GetFloat("cameras.PostProcess.PixelMotionBlur", 0.05f);
+    refractionStrength = OvConfig::GetFloat("cameras.PostProcess.RefractionStrength", 3.0f);
+    refractionSpeed = OvConfig::GetFloat("cameras.PostProcess.RefractionSpeed", 0.01f);
+    filmGrainStrength = *OvConfig::GetFloat("cameras.PostProcess.FilmGrainStrength", 0.2f);
+}
 
 bool OvRenderDevice::Fail(const char* text)
 {

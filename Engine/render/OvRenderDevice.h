@@ -118,6 +118,9 @@ public:
     // `links` reach the rest of the renderer: the one device of the program gets the managers'.
     explicit OvRenderDevice(OvRenderDeviceLinks links = {});
     virtual ~OvRenderDevice();
+    // Points the switches that follow configuration values at their keys; the constructor does,
+    // and whoever empties the configuration store must again before the next frame.
+    void LinkConfigValues();
     OvRenderDevice(const OvRenderDevice&) = delete;
     OvRenderDevice& operator=(const OvRenderDevice&) = delete;
 

@@ -1,5 +1,7 @@
 #include "Engine/render/OvWorldRenderer.h"
 
+#include "Engine/render/OvReflectionRenderer.h"
+
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/render/OvCamera.h"
 #include "Engine/render/OvMaterial.h"
@@ -325,6 +327,11 @@ OvDrawItem* OvWorldRenderer::Submit(OvMaterial* material, const OvModelActor* ac
 {
     if (!material || !world)
         return nullptr;
+    // The reflection cube is rendered from inside the reflecting craft: what reflects dynamically
+    // stays out of it.
+    const bool reflectionPass = gReflectionRenderer.inPass != 0;
+    if (reflectionPass && material->dynamicReflection)
+        return nullptr;
     const int32_t blendClass = material->blendClass;
     int32_t key = 0;
     const int32_t subClass =
@@ -349,10 +356,11 @@ OvDrawItem* OvWorldRenderer::Submit(OvMaterial* material, const OvModelActor* ac
     item->subset = subset;
     item->world = *world;
     item->perPixelCount = item->perVertexCount = 0;
-    if (model && material->lit)
+    if (model && material->lit && !reflectionPass)
         GatherLights(*item);
     item->viewDepth = depth;
-    item->mask = PermutationMask(*item);
+    // The cube's draws go without lighting and feature bits: cheap, and lit by the full ambient.
+    item->mask = reflectionPass ? (gRenderDevice.shaderQuality == 2 ? kMaskShaderModel3 : 0) : PermutationMask(*item);
     item->key = key;
 
     switch (blendClass)

@@ -7,6 +7,7 @@
 #include "Engine/foundation/OvMath.h"
 #include "Engine/foundation/OvString.h"
 #include "Engine/world/BoundingVolumes.h"
+#include "Engine/world/OvLightMap.h"
 #include "Engine/world/physics/OvPhysicModel.h"
 #include "Engine/world/physics/OvPhysicsTypes.h"
 
@@ -224,6 +225,9 @@ public:
 
     OvSceneTree* sceneTree = nullptr;  // the tree this actor is in
     float animationSpeed = 1.0f;
+
+    // The baked lighting the world renderer lays over the model; read and written with the record.
+    OvLightMap lightMap{this};
 
     // World maps.
     uint8_t controlFlag = 0;

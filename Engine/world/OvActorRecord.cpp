@@ -3,7 +3,6 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/world/OvActor.h"
-#include "Engine/world/OvLightMapRecord.h"
 #include "Engine/world/OvRecordInput.h"
 #include "Engine/world/OvWorldHost.h"
 
@@ -63,7 +62,7 @@ void OvActor::Serialize(OvFileStream& stream) const
     stream.WriteU8(shadowFlag2);
     stream.WriteFloat(animationSpeed);
     physicModel.Serialize(stream);
-    WriteEmptyLightMapRecord(stream);
+    lightMap.Write(stream);
 }
 
 bool OvActor::Deserialize(OvFileStream& stream)
@@ -169,7 +168,7 @@ bool OvActor::Deserialize(OvFileStream& stream)
     }
     bool nested = true;
     if (v >= 3 && v <= 19 && in.Ok())
-        nested = SkipLightMapRecord(in);
+        nested = lightMap.Read(in);
     if (v >= 11)
         shadowFlag1 = in.U8();
     if (v >= 24)
@@ -181,7 +180,7 @@ bool OvActor::Deserialize(OvFileStream& stream)
     if (v >= 18 && v <= 25)
         in.String();
     if (v >= 20 && nested && in.Ok())
-        nested = SkipLightMapRecord(in);
+        nested = lightMap.Read(in);
 
     if (lifeTime == 0.0f)
         untimed = 1;

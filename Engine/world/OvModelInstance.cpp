@@ -114,6 +114,7 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
     drawn.kind = actor.kind;
     drawn.fromMap = actor.fromMap;
     drawn.age = actor.world ? actor.world->worldTime - actor.creationTime : 0.0f;
+    drawn.lightMap = actor.lightMap.texture;
     model->Render(nullptr, drawCamera, &drawn, preset);
 }
 

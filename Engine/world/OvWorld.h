@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class OvActor;
+class OvSkyBox;
 class OvCamera;
 class OvFileStream;
 class OvPathNode;
@@ -47,6 +48,8 @@ public:
     virtual void OnLoaded() {}
     // Sees every actor read from a map before it is added; may mark it for discard.
     virtual void OnActorLoaded(OvActor* actor) {}
+    // The sky the world view draws behind everything; none here.
+    virtual OvSkyBox* GetSkyBox() { return nullptr; }
 
     // Gives the actor the next id and its key name, enters it in the maps of its kind and
     // initialises it. Null, or an actor already in a world, is ignored.

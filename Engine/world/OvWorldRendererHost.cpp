@@ -5,11 +5,17 @@
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvModel.h"
+#include "Engine/render/OvDebugRenderer.h"
+#include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvReflectionRenderer.h"
+#include "Engine/render/OvSkyBoxRenderer.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/OvLight.h"
 #include "Engine/world/OvModelInstance.h"
+#include "Engine/world/OvSkyBox.h"
 #include "Engine/world/OvWorld.h"
+#include "Engine/world/physics/OvPhysics.h"
 
 #include <unordered_map>
 
@@ -96,6 +102,11 @@ OvWorldRendererHost::OvWorldRendererHost()
         hooks.resolvePreset = ResolveMeshPreset;
     if ((ownsSubmit = !hooks.submit))
         hooks.submit = SubmitModelDraw;
+    // The physics debug view draws what the physics layer shows of its scene.
+    gDebugRenderer.lineSource = [](const OvDebugRenderer::LineSink& sink, bool contacts) {
+        if (OvPhysics::IsInitialised())
+            OvPhysics::DrawDebug(sink, contacts);
+    };
 }
 
 OvWorldRendererHost::~OvWorldRendererHost()
@@ -137,6 +148,38 @@ bool OvWorldRendererHost::LoadFont(const OvString&)
 int32_t OvWorldRendererHost::ReflectionQuality() const
 {
     return gRenderDevice.reflectionQuality;
+}
+
+void OvWorldRendererHost::RenderReflections(OvWorld& world, OvCamera&)
+{
+    gReflectionRenderer.Render([&](OvCamera& cubeCamera) {
+        PrepareWorld(world, cubeCamera);
+        RenderWorld(world, cubeCamera);
+    });
+}
+
+// A cube sky reads the cube of its mesh's first material; a mesh sky draws the mesh around the eye.
+void OvWorldRendererHost::DrawSkyBox(const OvSkyBox* sky, const OvCamera& camera)
+{
+    const auto* instance = sky ? dynamic_cast<const OvModelInstance*>(sky->model) : nullptr;
+    OvMesh* mesh = instance ? MeshOf(instance->Model().mesh) : nullptr;
+    if (!mesh || mesh->SubsetCount() <= 0)
+        return;
+    if (sky->renderType == OvSkyBox::kRenderCube)
+    {
+        mesh->ResolvePreset(0, false);
+        gSkyBoxRenderer.Render(mesh->materials[0][0], camera);
+    }
+    else
+        gSkyBoxRenderer.RenderMesh(mesh, camera, 1.0f);
+}
+
+void OvWorldRendererHost::BeginPostProcess() { OvPostProcess::Begin(); }
+
+void OvWorldRendererHost::EndPostProcess()
+{
+    OvPostProcess::End();
+    OvPostProcess::Render();
 }
 
 void OvWorldRendererHost::ClearTarget()
@@ -183,9 +226,14 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     gWorldRenderer.EndPrepare();
 }
 
-void OvWorldRendererHost::RenderWorld(OvWorld&, OvCamera&)
+void OvWorldRendererHost::RenderWorld(OvWorld& world, OvCamera& camera)
 {
-    gWorldRenderer.Render(drawSky);
+    if (drawSky)
+        gWorldRenderer.Render(drawSky);
+    else
+        gWorldRenderer.Render([&] { DrawSkyBox(world.GetSkyBox(), camera); });
+    if (!gReflectionRenderer.inPass)
+        gDebugRenderer.Render(camera);
 }
 
 void OvWorldRendererHost::DescribeLamp(const OvVector3& centre, LightInfo& info)

@@ -5,6 +5,8 @@
 // and reflections exist the world is drawn straight to the back buffer.
 
 #include "Engine/render/OvWorldRenderer.h"
+
+class OvSkyBox;
 #include "Engine/world/OvWorldHost.h"
 
 #include <functional>
@@ -30,16 +32,23 @@ public:
 
     int32_t ReflectionQuality() const override;
     void PrepareReflections(OvWorld& world, OvCamera& camera) override {}
-    void RenderReflections(OvWorld& world, OvCamera& camera) override {}
-    void BeginPostProcess() override {}
+    // The reflection cube around the point the race set, when it is due: the world prepared and
+    // drawn for each face.
+    void RenderReflections(OvWorld& world, OvCamera& camera) override;
+    // The view goes into the scene target of the post-processing chain (when it is built).
+    void BeginPostProcess() override;
     void ClearTarget() override;
     void PrepareWorld(OvWorld& world, OvCamera& camera) override;
+    // The world pass; its sky is `drawSky` when set, else the world's own sky box.
     void RenderWorld(OvWorld& world, OvCamera& camera) override;
-    void EndPostProcess() override {}
+    // Ends the scene and runs the chain with its final pass into the target current before.
+    void EndPostProcess() override;
 
     // Whether the actor's bounding sphere may be seen: radius 0 is never culled; the near plane
     // is tested first.
     static bool IsActorInFrustum(const OvActor& actor, const OvCamera& camera);
+    // The sky box's drawing: nothing without its model's mesh.
+    static void DrawSkyBox(const OvSkyBox* sky, const OvCamera& camera);
 
     // What a registered light actor gives the view; false for none. Lights describe themselves
     // unless the game sets another; unset: no lights.

@@ -1,6 +1,8 @@
 // Frame time of the sample track on llvmpipe at 1024x768, drawn by the world renderer from the
 // first start location and from halfway round the lap.
 
+#include "Engine/render/OvReflectionRenderer.h"
+#include "Engine/render/OvRenderTarget.h"
 #include "Engine/world/OvPathNode.h"
 #include "tests/tools/SampleTrackView.h"
 
@@ -44,5 +46,29 @@ void SampleTrackFrame(benchmark::State& state)
         view.Frame(false);
 }
 BENCHMARK(SampleTrackFrame)->Arg(0)->Arg(1)->ArgName("midLap")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame from the first start location with the reflection cube at qualities 1 to 4 (none,
+// 32 texels every 7th frame, 64 every 4th, 64 every frame) around the camera.
+void SampleTrackFrameByReflectionQuality(benchmark::State& state)
+{
+    SampleTrackView view;
+    std::string error;
+    if (!view.Open(1024, 768, error))
+        return state.SkipWithError(error.c_str());
+    const OvActor* start = view.FirstStart();
+    if (!start)
+        return state.SkipWithError("no start location");
+    const int32_t quality = int32_t(state.range(0));
+    gRenderDevice.reflectionQuality = quality;
+    gReflectionRenderer.Shutdown();
+    gReflectionRenderer.Initialize(quality);
+    view.PlaceCamera(start->GetWorldMatrix());
+    gReflectionRenderer.SetPosition(view.camera.position);
+    for (auto _ : state)
+        view.Frame(false);
+    state.counters["cube"] = gReflectionRenderer.cube ? double(gReflectionRenderer.cube->size) : 0.0;
+    gRenderDevice.reflectionQuality = 2;
+}
+BENCHMARK(SampleTrackFrameByReflectionQuality)->DenseRange(1, 4)->ArgName("quality")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

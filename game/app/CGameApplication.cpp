@@ -25,6 +25,7 @@
 #include "game/combat/CCombatServices.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/frontend/COptionsSettings.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CPlayGamePhase.h"
 #include "platform/crash/CrashReport.h"
@@ -271,8 +272,17 @@ void ParseCommandLine(const OvString& commandLine)
     }
 }
 
+// The menus reach the game context through these: the front end lies below the shell.
+void InstallMenuHooks()
+{
+    CMenuHooks& hooks = GetMenuHooks();
+    hooks.playMovies = [] { return CGameContext::Get().playMovies != 0; };
+    hooks.playMusic = [](int32_t choice) { CGameContext::Get().PlayMusic(choice); };
+}
+
 void SelectInitialPhase(int pass)
 {
+    InstallMenuHooks();
     if (pass == 1)
         OvPhaseManager::Get().Request(&CIntroPhase::Get(), PhaseRequestPush);
     else

@@ -1,5 +1,7 @@
 #include "game/app/CPhysicsComponent.h"
 
+#include "Engine/render/OvDebugRenderer.h"
+
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/physics/OvPhysics.h"
 
@@ -12,7 +14,10 @@ CPhysicsComponent& CPhysicsComponent::Get()
 bool CPhysicsComponent::Init(const OvVector3& gravity, OvString& lastError)
 {
     if (OvPhysics::Init(gravity))
+    {
+        gDebugRenderer.ApplyVisualizationSettings();
         return true;
+    }
     lastError = OvPhysics::LastError();
     return false;
 }

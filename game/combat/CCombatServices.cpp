@@ -11,6 +11,7 @@
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
+#include "Engine/world/OvWorld.h"
 
 CCombatServices::CCombatServices(CTuberServices* nextServices) : next(nextServices ? nextServices : &GetTuberServices())
 {
@@ -41,6 +42,22 @@ void CCombatServices::ForgetWeapons(CTuber& tuber)
         tuber.mines.Erase(tuber.mines.Front());
         mine->Owner = nullptr;
         mine->Kill();
+    }
+    // Its shots fly on without an owner; the ones riding on its nose (a charge, the front field)
+    // go with it.
+    if (!tuber.world)
+        return;
+    for (const auto& entry : tuber.world->AllActors())
+    {
+        auto* weapon = dynamic_cast<CWeapon*>(entry.value);
+        if (!weapon || weapon->Owner != &tuber)
+            continue;
+        weapon->Owner = nullptr;
+        if (weapon->parent == &tuber)
+        {
+            weapon->Detach();
+            weapon->Kill();
+        }
     }
 }
 

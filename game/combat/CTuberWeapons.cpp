@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvLocalization.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CWeapon.h"
@@ -68,6 +70,12 @@ void PlayInterfaceSound(const char* name)
 
 bool gLockSoundPending = false;
 
+CTuberWeapons::PlayerNotices& Notices()
+{
+    static CTuberWeapons::PlayerNotices notices;
+    return notices;
+}
+
 const WeaponDescription* DescriptionOf(int32_t id)
 {
     return WeaponId::IsWeapon(id) ? &gWeaponDescriptions.Records[id] : nullptr;
@@ -116,6 +124,13 @@ CRaceSetup& CurrentRaceSetup()
 {
     CRaceSetup* setup = CPlayGamePhase::Get().setup;
     return setup ? *setup : gRaceSetup;
+}
+
+CTuberWeapons::PlayerNotices CTuberWeapons::SetPlayerNotices(const PlayerNotices& notices)
+{
+    const PlayerNotices previous = Notices();
+    Notices() = notices;
+    return previous;
 }
 
 CTuberWeapons::InterfaceSound CTuberWeapons::SetInterfaceSound(InterfaceSound sound)
@@ -202,6 +217,8 @@ void CTuberWeapons::FireSlot(CTuber& craft, bool primary)
         break;
     }
     FireWeapon(&craft, id, 0);
+    if (craft.localPlayer && craft.damageMultiplier == 4.0f && Notices().quadDamageShot)
+        Notices().quadDamageShot(craft);
 }
 
 int32_t CTuberWeapons::GetPrimaryWeapon(const CTuber& craft) { return SlotWeapon(craft, 0); }
@@ -217,6 +234,8 @@ void CTuberWeapons::SetWeaponsDisabled(CTuber& craft, bool off)
     if (craft.weaponsDisabled == value)
         return;
     craft.weaponsDisabled = value;
+    if (craft.localPlayer && Notices().weaponsSwitched)
+        Notices().weaponsSwitched(craft, off);
 }
 
 void CTuberWeapons::StartSwarmerLaunch(CTuber& craft)
@@ -494,4 +513,26 @@ bool SafetyLock::ShowsText()
 {
     const CRaceSetup& setup = CurrentRaceSetup();
     return setup.CountActive() >= 2 && setup.weapons && !released;
+}
+
+bool SafetyLock::DescribeText(SafetyLockText& out)
+{
+    if (!ShowsText())
+        return false;
+    const float duration = GetDuration();
+    const float remaining = std::max(0.0f, duration - elapsed);
+    const OvString& label = OvLocalization::Instance().Translate(OvString("MSG: SAFETY_LOCK"));
+    char line[1000];
+    std::snprintf(line, sizeof line, "%s: %.2f", label.Text(), static_cast<double>(remaining));
+    out.text = OvString(line);
+    if (elapsed <= 0.7f * duration)
+    {
+        out.red = 0.0f, out.green = 1.0f, out.blue = 0.0f, out.alpha = 0.8f;
+        out.timeEndingLevel = -1.0f;
+        return true;
+    }
+    out.red = 1.0f, out.green = 0.0f, out.blue = 0.0f;
+    out.alpha = std::min(1.0f, (0.5f * std::sin(15.0f * elapsed) + 1.0f) * 0.8f);
+    out.timeEndingLevel = duration > 0.0f ? elapsed / duration : 1.0f;
+    return true;
 }

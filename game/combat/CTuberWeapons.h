@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Engine/foundation/OvString.h"
+
 class CRaceSetup;
 class CTuber;
 
@@ -60,10 +62,28 @@ public:
     // "Sounds.Interface.Locked" once when it completes; null plays nothing.
     using InterfaceSound = void (*)(const char* name);
     static InterfaceSound SetInterfaceSound(InterfaceSound sound);
+
+    // What the HUD and the sounds show of the player's weapons: the weapons of the local
+    // player's craft went off or came back (the message, the voice, the screen effect), and a
+    // shot under quad damage (its fire sound). Null shows nothing.
+    struct PlayerNotices
+    {
+        void (*weaponsSwitched)(CTuber& craft, bool off) = nullptr;
+        void (*quadDamageShot)(CTuber& craft) = nullptr;
+    };
+    static PlayerNotices SetPlayerNotices(const PlayerNotices& notices);
 };
 
 // The set-up of the race being run: the race phase's, else the global one.
 CRaceSetup& CurrentRaceSetup();
+
+// The countdown line the HUD draws while the safety lock holds: centred at (0.5, 0.85).
+struct SafetyLockText
+{
+    OvString text;  // "SAFETY LOCK: 3.25"
+    float red = 0.0f, green = 1.0f, blue = 0.0f, alpha = 0.8f;
+    float timeEndingLevel = -1.0f;  // the HUD's time-ending level once it turns red; -1 before
+};
 
 // Keeps every weapon silent for the first seconds of a race with rivals and weapons on.
 class SafetyLock
@@ -80,6 +100,9 @@ public:
     static float Elapsed() { return elapsed; }
     // Whether the HUD shows the countdown: rivals, weapons on and the lock holding.
     static bool ShowsText();
+    // The countdown line: green until 70 % of the lock time, then pulsing red. False when no
+    // line is shown (the HUD also leaves it out while its panel is off).
+    static bool DescribeText(SafetyLockText& out);
 
 private:
     static inline bool released = false;

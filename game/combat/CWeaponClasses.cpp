@@ -6,6 +6,7 @@
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CTuberWeapons.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CTrigger.h"
@@ -99,6 +100,20 @@ OvMatrix CWeaponDoubleBolt::MuzzleOffset() const
 OvMatrix CWeaponMiniGun::MuzzleOffset() const
 {
     return OvMatrixTranslation(Barrel ? kBarrelOffset : -kBarrelOffset, 0.0f, 0.0f);
+}
+
+void CWeaponSwarmer::Launch()
+{
+    CHomingWeapon::Launch();
+    if (VolleyIndex == 0 && Owner)
+        CTuberWeapons::StartSwarmerLaunch(*Owner);
+}
+
+void CWeaponMiniGun::Launch()
+{
+    CProjectileWeapon::Launch();
+    if (Owner)
+        CTuberWeapons::StartMinigunFlash(*Owner);
 }
 
 void CWeaponPreBolt::Launch()

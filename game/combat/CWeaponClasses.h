@@ -66,10 +66,12 @@ public:
     void Update() override;
 };
 class CWeaponQuantumBolt : public OvRecycled<CWeaponQuantumBolt, CProjectileWeapon> {};
+// The first missile of a volley starts the craft's volley, which fires the others.
 class CWeaponSwarmer : public OvRecycled<CWeaponSwarmer, CHomingWeapon>
 {
 public:
     explicit CWeaponSwarmer(uint32_t index) noexcept : VolleyIndex(index) {}
+    void Launch() override;
     uint32_t VolleyIndex = 0;
 };
 class CWeaponSlowingRocket : public OvRecycled<CWeaponSlowingRocket, CHomingWeapon> {};
@@ -79,6 +81,8 @@ class CWeaponMiniGun : public OvRecycled<CWeaponMiniGun, CProjectileWeapon>
 public:
     static constexpr float kBarrelOffset = 0.8f;
     explicit CWeaponMiniGun(uint8_t barrelFlag) noexcept : Barrel(barrelFlag) {}
+    // Every round flashes the craft's muzzles.
+    void Launch() override;
     uint8_t Barrel = 0;
 
 protected:

@@ -6,7 +6,11 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
+#include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CMainMenuPhase.h"
+#include "game/frontend/CMenuPhase.h"
+#include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
@@ -93,22 +97,41 @@ CLoadMenuPhase& CLoadMenuPhase::Get()
 
 void CLoadMenuPhase::Start()
 {
-    if (!startRaceOnStart)
+    if (!loaded)
+    {
+        loaded = true;
+        ProfileList& profiles = ProfileList::Get();
+        profiles.Load();
+        LoadCatalogues();
+        InstallAIProfileFrontEnd();
+        InstallKeySequenceDetector();
+        profiles.Select();
+    }
+    if (startRaceOnStart)
+    {
+        startRaceOnStart = false;
+        StartRace();
         return;
-    startRaceOnStart = false;
-    ProfileList& profiles = ProfileList::Get();
-    profiles.Load();
-    LoadCatalogues();
-    InstallAIProfileFrontEnd();
-    InstallKeySequenceDetector();
-    profiles.Select();
-    StartRace();
+    }
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(&CMenuPhase::Get(), PhaseRequestSwitch);
+    phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+}
+
+bool CLoadMenuPhase::RequestStandInRaceFromMenu()
+{
+    if (!PrepareRace("TestTube"))
+        return false;
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(nullptr, PhaseRequestPop);
+    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+    OvUIMain::Get().arrowVisible = 0;  // the main menu showed it; the race steers with the mouse
+    return true;
 }
 
 void CLoadMenuPhase::HandleInput()
 {
     OvInput& input = OvInput::Get();
-    KeySequenceDetector::RunUnlockSequence(input);  // stands in for the main menu
     if (input.ConsumeKeyPress(kKeyEscape))
         CloseGameWindow();
     else if (input.ConsumeKeyPress(kKeyReturn))

@@ -18,24 +18,30 @@ private:
 
 #include "Engine/foundation/OvString.h"
 
-// The phase that starts the second pass. Until the menus exist it sets up a race on the sample
-// track with the player and five AI crafts, loads the map and hands over to the race phase on
-// its first start; when the race is left it comes back here, where the screen stays black,
-// Enter starts another race and Esc closes the game window.
+// The phase that starts the second pass. Its first start loads the profiles and the game-wide
+// catalogues and hands the current profile's bindings to the options; every start then opens the
+// menus: the menu background with the main menu above it. The main menu's Instant Race starts a
+// stand-in race on the sample track with the player and five AI crafts until the race set-up
+// screens exist; leaving the race comes back here, and so to the menus.
 class CLoadMenuPhase final : public OvAbstractPhase
 {
 public:
     static CLoadMenuPhase& Get();
 
-    // The first start loads the profiles, the catalogues and the campaign, hands the current
-    // profile's bindings to the options and starts the race.
     void Start() override;
     void HandleInput() override;
 
     // Fills the race set-up, loads the map into the race phase and wires the race phase back to
     // this one. False, with a trace and no map, when the map does not load.
     static bool PrepareRace(const OvString& mapName);
+    // From the main menu over the menu background: prepares the stand-in race, then pops the
+    // main menu and switches the background to the race. False (nothing requested) when the
+    // map does not load.
+    static bool RequestStandInRaceFromMenu();
 
-    // Start hands over to the race only while this is set (cleared after the first race).
-    bool startRaceOnStart = true;
+    // The next Start hands over to the stand-in race instead of opening the menus (cleared then).
+    bool startRaceOnStart = false;
+
+private:
+    bool loaded = false;
 };

@@ -29,6 +29,7 @@ public:
     OvActor* CreateActor(int32_t kind) override;
     // Files every pickup under the path node that governs its position.
     void OnLoaded() override { RegisterPickups(); }
+    OvSkyBox* GetSkyBox() override { return &skyBox; }
     void RegisterPickups();
 
     // The step-wise map load, with the sky box the map keeps.

@@ -10,7 +10,9 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CAIKernel.h"
@@ -167,6 +169,8 @@ void CPlayGamePhase::Start()
     camera.SetCamera(0);
     rearView = 0;
     camera.rearViewActive = 0;
+    // The chain follows the render switches the options set since it was last built.
+    OvPostProcess::Reinitialize();
 
     Call(hooks.resetSafetyLock);
     // The effect cheats still switched on are applied again to the new craft.
@@ -582,6 +586,7 @@ void CPlayGamePhase::RenderPreview()
                              OvConfig::GetFloat("cameras.Preview.FocusRange", 200.0f),
                              OvConfig::GetFloat("cameras.Preview.MaxCoC", 4.0f)};
     SetDepthOfField(focus);
+    gReflectionRenderer.SetPosition(preview.position);
     world->Render(preview);
 }
 
@@ -601,6 +606,9 @@ void CPlayGamePhase::Render()
                              OvConfig::GetFloat("cameras.DoF.RaceFocusRange", 200.0f),
                              OvConfig::GetFloat("cameras.DoF.RaceMaxCoC", 4.0f)};
     SetDepthOfField(focus);
+    // The reflection cube sits on the player's craft.
+    gReflectionRenderer.SetPosition(playerTuber->GetWorldMatrix().Translation());
+    gDebugRenderer.debugCameraPosition = camera.position;
     world->Render(camera);
     Call(hooks.drawHud);
     if (state == RaceState::kFinalisation && !quit)

@@ -28,6 +28,20 @@ std::string EnvironmentPath(const char* variable, const char* fallback)
     return value != nullptr && *value != '\0' ? value : fallback;
 }
 
+// What the command writes to its standard output, and its exit status.
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    status = ::pclose(pipe);
+    return output;
+}
+
 class ContentBuilderTest : public ::testing::Test {
 protected:
     TempDirectory directory;
@@ -190,15 +204,40 @@ TEST(BuiltContentTest, BuildPacksTheContentFolderBesideTheExecutables)
     const std::vector<uint8_t> ini = ReadWholeFile(source / "content/Config/Main/build.ini");
     EXPECT_EQ(ReadResource(archive, "Config.Main.build", ResourceType::Ini), std::string(ini.begin(), ini.end()));
 
-    const std::string command = (bin / "korvathane-content").string() + " list " + (bin / "Packages.dat").string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    EXPECT_EQ(::pclose(pipe), 0);
+    int status = -1;
+    const std::string output = RunCommand((bin / "korvathane-content").string() + " list " + (bin / "Packages.dat").string(), status);
+    EXPECT_EQ(status, 0);
     EXPECT_NE(output.find("Config.Main.build.ini " + std::to_string(ini.size()) + "\n"), std::string::npos) << output;
+}
+
+// Resources the content must hold: a missing one fails the build and is named; any case matches.
+TEST_F(ContentBuilderTest, AMissingRequiredResourceFailsTheBuildNamingIt)
+{
+    builder.Require("config.main.TUBER");
+    builder.Require("Shaders.PostProcess.Bloom");
+    EXPECT_FALSE(builder.Build(content, archivePath, log));
+    EXPECT_NE(log.str().find("Shaders.PostProcess.Bloom is missing"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("TUBER is missing"), std::string::npos) << log.str();
+    EXPECT_FALSE(std::filesystem::exists(archivePath));
+
+    ContentBuilder lenient;
+    lenient.Require("config.main.TUBER");
+    EXPECT_TRUE(lenient.Build(content, archivePath, log)) << log.str();
+}
+
+// The program that packs the game's content: content that ships shaders but lacks a
+// post-processing shader is refused, since the game would draw that effect with the default shader.
+TEST_F(ContentBuilderTest, TheGameBuildRefusesShadersWithoutEveryPostShader)
+{
+    const std::filesystem::path bin = EnvironmentPath("KORV_TEST_BIN", KORV_BUILD_BIN_DIR);
+    WriteWholeFile(content / "Shaders/Default/Plain.fx", "@technique Default\n@pass\n");
+    int status = 0;
+    const std::string output = RunCommand("'" + (bin / "korvathane-content").string() + "' build '" + content.string() +
+                                              "' '" + archivePath.string() + "' 2>&1",
+                                          status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("Shaders.PostProcess.Contrast is missing"), std::string::npos) << output;
+    EXPECT_NE(output.find("Shaders.PostProcess.FilmGrain is missing"), std::string::npos) << output;
 }
 
 } // namespace

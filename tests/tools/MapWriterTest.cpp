@@ -57,10 +57,12 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     EXPECT_EQ(map.header.displayName, "Maps: TestTube: NAME\n");
     EXPECT_FLOAT_EQ(map.header.farPlane, 3000.0f);
     EXPECT_FLOAT_EQ(map.header.ambientColor.x, 0.4f);
-    EXPECT_EQ(map.allLights, 1);
+    EXPECT_EQ(map.allLights, 0);  // the steady lights are baked: only dynamic ones light per pixel
     EXPECT_EQ(map.skyBox.modelName, "Maps.Skies.TestTube");
 
-    const int entries = 1 + source.nodeCount + source.startCount;  // the track, nodes, start locations
+    // The track, nodes, start locations, then the tunnel's lights and the portal.
+    const int entries = 1 + source.nodeCount + source.startCount + int(source.extras.lights.size()) +
+                        int(source.extras.portals.size());
     float progress = 0.0f;
     for (int step = 0; step < entries; ++step)
     {

@@ -1,5 +1,6 @@
-// The path networks of the sample tracks as the build writes them: one closed lap whose every
-// stretch is governed by the node at its start, six start locations on the first stretch, and the
+// The path networks of the sample tracks as the build writes them: one closed lap, with forks
+// whose branches meet at their joins and jumps, whose every stretch is governed by the node at
+// its start, six start locations on the first stretch, and the
 // race intro's preview cameras in the map settings.
 
 #include "Engine/world/OvPathNetwork.h"
@@ -74,15 +75,63 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
     ASSERT_NE(map.startPathNode, nullptr);
     EXPECT_GT(map.pathLength, 0.0f);
 
-    float previousFraction = -1.0f;
-    for (const auto& [id, node] : nodes)
+    // Every node in driving order from the start, each fork's second branch after its first.
+    std::vector<OvPathNode*> lap;
+    int32_t forks = 0, jumps = 0;
+    OvPathNode* const start = static_cast<OvPathNode*>(map.startPathNode);
+    for (OvPathNode* node = start; node && lap.size() <= nodes.size();)
     {
-        SCOPED_TRACE(id);
+        lap.push_back(node);
+        if (node->linkKind == PathLinkKind::kFork)
+        {
+            ++forks;
+            ASSERT_NE(node->alternateNext, nullptr);
+            ASSERT_NE(node->partner, nullptr);
+            EXPECT_EQ(node->partner->linkKind, PathLinkKind::kJoin);
+            // Both branches reach the join.
+            for (OvPathNode* branch : {node->next, node->alternateNext})
+            {
+                OvPathNode* walked = branch;
+                for (size_t steps = 0; walked && walked != node->partner && steps < nodes.size(); ++steps)
+                {
+                    if (branch == node->alternateNext)
+                        lap.push_back(walked);
+                    walked = walked->next;
+                }
+                EXPECT_EQ(walked, node->partner) << "a branch of fork " << node->pathId << " misses its join";
+            }
+        }
+        jumps += node->linkKind == PathLinkKind::kJumpStart ? 1 : 0;
+        node = node->next;
+        if (node == start)
+            break;
+    }
+    EXPECT_EQ(lap.size(), nodes.size()) << "every node lies on the lap";
+    if (name != "TestTube")
+    {
+        EXPECT_GE(forks, 1);
+        EXPECT_GE(jumps, 1);
+    }
+
+    for (OvPathNode* node : lap)
+    {
+        SCOPED_TRACE("node " + std::to_string(node->pathId) + " of link kind " + std::to_string(node->linkKind));
         ASSERT_TRUE(node->inNetwork);
         ASSERT_NE(node->next, nullptr);
-        EXPECT_GT(node->lapFraction, previousFraction);
         EXPECT_LT(node->lapFraction, 1.0f);
-        previousFraction = node->lapFraction;
+        // Fractions grow along the lap; a branch's first node shares its fork's, a jump end its
+        // jump start's.
+        if (node->next != start)
+        {
+            if (node->linkKind == PathLinkKind::kFork || node->linkKind == PathLinkKind::kJumpStart)
+                EXPECT_GE(node->next->lapFraction, node->lapFraction);
+            else
+                EXPECT_GT(node->next->lapFraction, node->lapFraction);
+        }
+        // A jump start's stretch has no length, and a jump end hands the stretch after it to its
+        // next node.
+        if (node->linkKind == PathLinkKind::kJumpStart || node->linkKind == PathLinkKind::kJumpEnd)
+            continue;
 
         // A little into the stretch towards the next node, and a bit off the centre line.
         const OvVector3 from = node->GetWorldMatrix().Translation();
@@ -96,7 +145,7 @@ TEST_P(SampleTrackPathNetworkTest, EveryStretchIsGovernedByTheNodeAtItsStart)
         EXPECT_GE(segment.along, 0.0f);
         EXPECT_LE(segment.alongNext, 0.0f);
     }
-    EXPECT_EQ(nodes.rbegin()->second->next, nodes.begin()->second) << "the lap closes";
+    EXPECT_EQ(lap.back()->next, start) << "the lap closes";
 
     // Six starts, each numbered once, all on the first stretch of the lap.
     std::set<int32_t> indices;

@@ -11,6 +11,8 @@
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
+#include "Engine/foundation/OvTimer.h"
+#include "Engine/world/OvLight.h"
 #include "Engine/world/OvWorldRendererHost.h"
 #include "game/race/CMap.h"
 #include "game/race/CStartLocation.h"
@@ -53,6 +55,7 @@ public:
         gTextureManager.fileSystem = gShaderManager.fileSystem = archive.get();
         gMaterialManager.fileSystem = gMeshManager.fileSystem = archive.get();
         gRenderDevice.links.isForeground = [] { return true; };
+        gRenderDevice.LinkConfigValues();  // the tests empty the configuration store first
         std::error_code copyError;
         std::filesystem::copy_file(BinDir() / "Maps" / (mapName + ".map"), "Maps/" + mapName + ".map",
                                    std::filesystem::copy_options::overwrite_existing, copyError);
@@ -81,7 +84,7 @@ public:
         map->AddActor(lamp);
         host->describeLight = [this](const OvActor& actor, OvWorldRendererHost::LightInfo& info) {
             if (&actor != lamp)
-                return false;
+                return OvLight::Describe(actor, info);  // the map's own lights
             OvWorldRendererHost::DescribeLamp(actor.GetWorldMatrix().Translation(), info);
             return true;
         };
@@ -122,6 +125,16 @@ public:
         camera.farPlane = 3000.0f;
         camera.Update();
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
+    }
+
+    // Runs the world for `seconds` in steps of `step`: the map's lights fade in and animate.
+    void Advance(float seconds, float step = 0.05f)
+    {
+        const float kept = OvTimer::Get().frameTimeF;
+        OvTimer::Get().frameTimeF = step;
+        for (float done = 0.0f; done < seconds - 0.0001f; done += step)
+            map->Update();
+        OvTimer::Get().frameTimeF = kept;
     }
 
     // One frame; with `readBack` its pixels (B, G, R, A rows from the top).

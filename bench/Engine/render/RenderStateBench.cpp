@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Engine/foundation/OvDataFile.h"
+#include "Engine/render/OvMaterial.h"
+#include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -77,9 +79,14 @@ Scene* GetScene()
         auto* s = new Scene;
         gTextureManager.fileSystem = BenchArchive();
         gShaderManager.fileSystem = BenchArchive();
+        // The device starts the material and mesh managers too, which load their defaults from here.
+        gMaterialManager.fileSystem = BenchArchive();
+        gMeshManager.fileSystem = BenchArchive();
         if (!s->renderDevice.Create(platform::system::GetNativeWindow().handle, kWidth, kHeight, 0, 0, false, 1, 2,
                                     true))
             return static_cast<Scene*>(nullptr);
+        // Shut down while the managers the device's links reach still exist (before the globals go).
+        std::atexit([] { gRenderDevice.Shutdown(); });
         gpu::Device& device = *s->renderDevice.GetDevice();
         std::string error;
         s->effect = device.CreateEffect(kEffect, &error);

@@ -139,3 +139,25 @@ TEST_F(OvConfigTest, MissingFileLeavesDefaults)
     EXPECT_EQ(*OvConfig::GetInt("tuber.Respawn.Time", 3), 3);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(OvConfigTest, MissingKeyRecorderListsEachAbsentKeyOfThePrefixOnce)
+{
+    Load("UI", "[Components]\nShown=0,1,2\n[Fade]\nWindow=4\n");
+    OvStringList missing;
+    OvConfig::RecordMissingKeys("UI.Components.", &missing);
+    OvConfig::GetString("UI.Components.Shown", "");
+    OvConfig::GetString("UI.Components.Absent", "");
+    OvConfig::GetBool("UI.Components.Absent", false);  // read again by another getter
+    OvConfig::GetInt("UI.Components.Shown$Font", 8);
+    OvConfig::GetFloat("UI.Fade.Label", 0.2f);  // other prefix
+    OvConfig::RecordMissingKeys(OvString(), nullptr);
+    OvConfig::GetString("UI.Components.AfterStop", "");
+
+    std::vector<std::string> listed;
+    for (const OvString& key : missing)
+        listed.push_back(key.Text());
+    EXPECT_EQ(listed, (std::vector<std::string>{"UI.Components.Absent", "UI.Components.Shown$Font"}));
+}
+}  // namespace

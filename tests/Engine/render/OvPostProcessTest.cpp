@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvRenderTarget.h"
+#include "tests/Engine/render/OvRecordFixture.h"
 #include "tests/Engine/render/RenderTestSupport.h"
 
 namespace
@@ -39,7 +44,7 @@ void main() { korvOutput(texture(Scene, vec2(0.5)) * PPParam); }
     return text;
 }
 
-const char* const kPostShaders[] = {"Contrast", "Bloom", "RadialBlur", "PixelMotionBlur", "Refraction", "DoF",
+const char* const kPostShaders[] = {"Contrast", "Copy", "Bloom", "RadialBlur", "PixelMotionBlur", "Refraction", "DoF",
                                     "FilmGrain"};
 
 class PostProcessTest : public render_test::RenderFixture
@@ -52,6 +57,22 @@ protected:
         gRenderDevice.pixelMotionBlur = nullptr;
         for (const char* name : kPostShaders)
             WriteShader(std::string("Shaders.PostProcess.") + name, PostEffect(std::string(name) == "Bloom" ? 3 : 1));
+        WriteGrainMaterial(64, 32);
+    }
+
+    // The film-grain material over its own shader and a grain texture of that size.
+    void WriteGrainMaterial(int32_t grainWidth, int32_t grainHeight)
+    {
+        WriteShader("Shaders.Test.Grain", PostEffect(1));
+        WriteTexture("Textures.Distortion.FilmGrain",
+                     TextureRecord(render_test::MakeImage(grainWidth, grainHeight, 1), 2, true));
+        OvMaterialRecord grain;
+        grain.shaderName = "Shaders.Test.Grain";
+        grain.textureNames[0] = "Textures.Distortion.FilmGrain";
+        grain.animationMode = 1;  // scroll: the matrix moves with the time
+        grain.animation[0] = 0.5f;
+        WriteFile("Materials.Distortion.FilmGrain", "material",
+                  OvRecordBytes([&](OvFileStream& out) { WriteMaterialRecord(out, grain); }));
     }
     void TearDown() override
     {
@@ -65,6 +86,8 @@ protected:
         gRenderDevice.motionBlurBoost = 1.0f;
         for (float& c : OvPostProcess::flashColor)
             c = 0.0f;
+        gMaterialManager.ReleaseAll(true);
+        gMaterialManager.fileSystem = nullptr;
         RenderFixture::TearDown();
     }
 
@@ -81,6 +104,7 @@ protected:
         gRenderDevice.depthOfField = s.depthOfField;
         gRenderDevice.filmGrain = s.filmGrain;
         ASSERT_TRUE(Start(width, height));
+        gMaterialManager.fileSystem = files.get();
         gRenderDevice.supportsG16R16FTarget = s.g16r16f;
         ASSERT_TRUE(OvPostProcess::Reinitialize());
     }
@@ -163,8 +187,9 @@ struct ChainCase
 TEST_F(PostProcessTest, SwitchesBuildTheChainInOrderWithItsTargets)
 {
     const ChainCase cases[] = {
-        {"all on", 1, 2, 1, 1, 1, 1, {"Bloom", "PixelMotionBlur", "Refraction", "DoF", "FilmGrain"}, true},
-        {"no RG16F", 1, 2, 1, 1, 1, 0, {"Bloom", "RadialBlur", "Refraction", "FilmGrain"}, false},
+        // The grain effect draws with the film-grain material's own shader ("Shaders.Test.Grain").
+        {"all on", 1, 2, 1, 1, 1, 1, {"Bloom", "PixelMotionBlur", "Refraction", "DoF", "Grain"}, true},
+        {"no RG16F", 1, 2, 1, 1, 1, 0, {"Bloom", "RadialBlur", "Refraction", "Grain"}, false},
         {"bloom mode 2", 2, 1, 0, 0, 0, 1, {"RadialBlur"}, false},
         {"DoF alone", 0, 0, 0, 1, 0, 1, {"DoF"}, true},
         {"all off", 0, 0, 0, 0, 0, 1, {}, false},
@@ -267,16 +292,28 @@ TEST_F(PostProcessTest, StagesAndSharedParametersPerSwitchSet)
     OvPostProcess::radialBlurStrength = 0.75f;
     gRenderDevice.dofRange = 100.0f;
     OvTimer::Get().rawFrameTimeF = 0.0333f;
+    OvTimer::Get().totalTimeF = 2.0f;
     recording->ClearCalls();
     OvPostProcess::Render();
     gRenderDevice.pixelMotionBlur = nullptr;
+    OvTimer::Get().totalTimeF = 0.0f;
 
     auto has = [this](const std::string& call) {
         return std::find(recording->calls.begin(), recording->calls.end(), call) != recording->calls.end();
     };
     EXPECT_TRUE(has("Texture 7 " + Tex(OvPostProcess::velocityTarget)));
     EXPECT_GT(recording->Count("Texture 4 "), 0);
-    EXPECT_GT(recording->Count("Texture 6 "), 0);
+    EXPECT_TRUE(has("Texture 6 " + std::to_string(OvPostProcess::filmGrainTexture->texture.id)));
+    // The grain effect draws with the material's shader, whose texture matrix moved with the time.
+    ASSERT_NE(OvPostProcess::filmGrainMaterial, nullptr);
+    OvPostProcessEffect* grain = nullptr;
+    for (OvPostProcessEffect* effect : OvPostProcess::effects)
+        grain = effect;
+    EXPECT_EQ(grain->shader, OvPostProcess::filmGrainMaterial->shader);
+    EXPECT_EQ(grain->shader->name, OvString("Shaders.Test.Grain"));
+    float matrix[16] = {};
+    ASSERT_TRUE(gShaderManager.GetShared("TextureAnimation", matrix, 16));
+    EXPECT_FLOAT_EQ(matrix[12], 0.5f * 2.0f);  // scrolled for the timer's 2 seconds
 
     EXPECT_NEAR(Shared("PixelMotionBlurFactor"), 0.045f, 2e-4f);
     EXPECT_FLOAT_EQ(Shared("RadialBlurStrength"), 0.75f);
@@ -285,9 +322,51 @@ TEST_F(PostProcessTest, StagesAndSharedParametersPerSwitchSet)
     OvShader* dof = Shader("DoF");
     EXPECT_FLOAT_EQ(Parameter(dof, "filterTaps", 48, 0), -0.326212f / 1024.0f);
     EXPECT_FLOAT_EQ(Parameter(dof, "filterTaps", 48, 1), -0.405805f / 768.0f);
-    EXPECT_FLOAT_EQ(Parameter(Shader("FilmGrain"), "PPParam"), gRenderDevice.filmGrainStrength);
+    EXPECT_FLOAT_EQ(Parameter(grain->shader, "PPParam"), gRenderDevice.filmGrainStrength);
     gRenderDevice.dofRange = 200.0f;
     OvTimer::Get().rawFrameTimeF = 0.0f;
+}
+
+TEST_F(PostProcessTest, FilmGrainTilesByTheGrainSizeTimesTheStretch)
+{
+    struct Case
+    {
+        const char* label;
+        bool material;
+        float xStretch, yStretch;
+        float tileWidth, tileHeight;
+    } const cases[] = {
+        {"64 x 32 grain", true, 1.0f, 1.0f, 64.0f, 32.0f},
+        {"stretched", true, 2.0f, 0.5f, 128.0f, 16.0f},
+        {"no material", false, 1.0f, 1.0f, 128.0f, 128.0f},
+        {"zero stretch", true, 0.0f, 1.0f, 64.0f, 32.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        *OvConfig::GetFloat("cameras.PostProcess.FilmGrainXStrech", 1.0f) = c.xStretch;
+        *OvConfig::GetFloat("cameras.PostProcess.FilmGrainYStrech", 1.0f) = c.yStretch;
+        if (!c.material)
+            std::filesystem::remove_all(root / "Materials");
+        Build({0, 0, 0, 0, 1, 1}, 1024, 768);
+        EXPECT_FLOAT_EQ(OvPostProcess::filmGrainTile[0], c.tileWidth);
+        EXPECT_FLOAT_EQ(OvPostProcess::filmGrainTile[1], c.tileHeight);
+        TearDown();
+        SetUp();
+    }
+    *OvConfig::GetFloat("cameras.PostProcess.FilmGrainXStrech", 1.0f) = 1.0f;
+    *OvConfig::GetFloat("cameras.PostProcess.FilmGrainYStrech", 1.0f) = 1.0f;
+
+    // Corners top-left, top-right, bottom-left, bottom-right: XYZ, then set 0, then set 1.
+    float v[4 * 7] = {};
+    FilmGrainQuadVertices(1024.0f, 768.0f, 64.0f, 32.0f, v);
+    EXPECT_FLOAT_EQ(v[0], -1.0f);
+    EXPECT_FLOAT_EQ(v[1], 1.0f);
+    EXPECT_FLOAT_EQ(v[3], 0.5f / 1024.0f);
+    EXPECT_FLOAT_EQ(v[7 * 3 + 4], 1.0f + 0.5f / 768.0f);
+    EXPECT_FLOAT_EQ(v[5], 0.5f / 64.0f);
+    EXPECT_FLOAT_EQ(v[7 + 5], 1024.5f / 64.0f);
+    EXPECT_FLOAT_EQ(v[7 * 2 + 6], 768.5f / 32.0f);
 }
 
 TEST_F(PostProcessTest, MaskedRefractionTestsTheStencilUnlessOverridden)

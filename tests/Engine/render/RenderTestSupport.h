@@ -14,8 +14,10 @@
 #include "Engine/foundation/OvFileSystem.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/render/OvDds.h"
+#include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
+#include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvShader.h"
 #include "Engine/render/OvTexture.h"
@@ -83,6 +85,11 @@ protected:
         gRenderDevice.links.initMaterials = nullptr;
         gRenderDevice.links.initMeshes = nullptr;
         gRenderDevice.links.initCanvas = nullptr;
+        // The post-processing chain is built by the tests that look at it.
+        gRenderDevice.links.initPostProcessing = nullptr;
+        gRenderDevice.links.postProcessingRelease = nullptr;
+        // So are the render passes.
+        ClearRenderPassLinks(gRenderDevice.links);
         WriteTexture("MapEditor.Textures.DefaultBlack1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteTexture("MapEditor.Textures.DefaultWhite1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteShader("Shaders.Default.SharedHandles", kPlainEffect);
@@ -97,6 +104,8 @@ protected:
         gRenderDevice.Shutdown();
         OvAddMaterialAndMeshLinks(gRenderDevice.links);
         OvAddCanvasLinks(gRenderDevice.links);
+        OvAddPostProcessLinks(gRenderDevice.links);
+        OvAddRenderPassLinks(gRenderDevice.links);
         gRenderDevice.shaderQuality = 1;
         gRenderDevice.fogActive = 0;
         gTextureManager.fileSystem = nullptr;
@@ -151,6 +160,13 @@ protected:
     }
 
     platform::gpu::Device& Device() { return *gRenderDevice.GetDevice(); }
+
+    static void ClearRenderPassLinks(OvRenderDeviceLinks& links)
+    {
+        links.initRenderers = nullptr;
+        links.passesLost = links.passesReset = links.passesShutdown = nullptr;
+        links.reflectionQualityChanged = nullptr;
+    }
 
     static constexpr const char* kPlainEffect = R"(
 @common

@@ -15,6 +15,7 @@
 #include "Engine/ui/OvUICheckBox.h"
 #include "Engine/ui/OvUIComboBox.h"
 #include "Engine/ui/OvUIEditBox.h"
+#include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "UIGlTestSupport.h"
 
@@ -261,3 +262,83 @@ TEST_F(OvUISkinGl, AComboBoxListOpensOverItsNeighboursACheckBoxTicksAndAnEditBox
     EXPECT_GT(Pixel(caretX, 416) & 0xFF, 0xC0u) << std::hex << Pixel(caretX, 416);  // the bright caret
 }
 }  // namespace
+
+namespace
+{
+// A gallery of every kind of widget the toolkit builds from its keys, on the shipped skin.
+const char kGalleryComponents[] =
+    "[Components]\n"
+    "Gallery_Window=0,40,60,440,330\n"
+    "Gallery_Label=0,20,16,400,40\n"
+    "Gallery_Label$Font=16\n"
+    "Gallery_Label$Shadow=1,1,#FF000000\n"
+    "Gallery_Normal=Default,20,80\n"
+    "Gallery_Over=Default,160,80\n"
+    "Gallery_Clicked=Default,300,80\n"
+    "Gallery_Progress=0,20,140,400,20\n"
+    "Gallery_Colour=0,20,180,120,60\n"
+    "Gallery_Colour$Color=#FFC04040\n"
+    "Gallery_Picture=0,160,180,120,120\n"
+    "Gallery_Picture$Color=#FFFFFFFF\n"
+    "Gallery_Image=MainMenuFrame,560,60,300,440\n"
+    "Gallery_Menu=Menu,30,40\n"
+    "Gallery_Dialog=0,120,520,400,180\n"
+    "Gallery_Dialog$Text=0,20,20,360,90\n"
+    "Gallery_Dialog$Yes=Default,56,124\n";
+}  // namespace
+
+TEST_F(OvUISkinGl, AGalleryOfEveryWidgetKindShowsItsSkinAndTexts)
+{
+    ASSERT_TRUE(gRenderDevice.Create(sys::GetNativeWindow().handle, 1024, 768, 0, 0, false, 1, 2, true))
+        << gRenderDevice.lastError.Text();
+    OvConfig::LoadFrom(*archive, OvString());
+    OvConfig::LoadText("UI", kGalleryComponents, static_cast<int32_t>(sizeof kGalleryComponents - 1));
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();
+    ui.arrowVisible = 1;
+    OvUIWindow* window = ui.CreateWindowFromConfig("Gallery_Window", "Framed window", "");
+    OvUILabel* label = ui.CreateLabelFromConfig("Gallery_Label", "A label with a shadow", "Gallery_Window", -1);
+    OvUIButton* normal = ui.CreateButtonFromConfig("Gallery_Normal", "Normal", "Gallery_Window", nullptr);
+    OvUIButton* over = ui.CreateButtonFromConfig("Gallery_Over", "Over", "Gallery_Window", nullptr);
+    OvUIButton* clicked = ui.CreateButtonFromConfig("Gallery_Clicked", "Clicked", "Gallery_Window", nullptr);
+    ui.CreateProgressBarFromConfig("Gallery_Progress", "Gallery_Window")->SetValue(0.6f);
+    ui.CreateColorFrameFromConfig("Gallery_Colour", "Gallery_Window");
+    OvUIPicture* picture = ui.CreatePictureFromConfig("Gallery_Picture", "Gallery_Window");
+    picture->texture = ui.atlasTexture;  // the skin itself, scaled down
+    ui.CreateImageWindowFromConfig("Gallery_Image", "Image window", "");
+    ui.CreateButtonFromConfig("Gallery_Menu", "Menu button", "Gallery_Image", nullptr);
+    OvUIWindow* dialog = ui.CreateWindowFromConfig("Gallery_Dialog", "", "");
+    dialog->showTitle = 0;
+    ui.CreateLabelFromConfig("Gallery_Dialog$Text", "A centred question?", "Gallery_Dialog", 5);
+    ui.CreateButtonFromConfig("Gallery_Dialog$Yes", "Yes", "Gallery_Dialog", nullptr);
+    // Held in their states: the fades are what the pointer would have started.
+    over->hoverFade = 1.0f;
+    clicked->hoverFade = 1.0f;
+    clicked->pressFade = 1.0f;
+    ui.Tick(0.0f);
+    DrawFrameWithPointerAt(900, 600);
+    const char* bin = std::getenv("KORV_TEST_BIN");
+    Screenshot((std::filesystem::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "ui_widget_gallery.ppm").string().c_str());
+
+    auto centre = [&](OvUIComponent* c) { return Pixel(c->GetScreenX() + c->pixelRect.width / 2, c->GetScreenY() + 4); };
+    const uint32_t n = centre(normal), o = centre(over), p = centre(clicked);
+    EXPECT_NE(n, o);
+    EXPECT_NE(n, p);
+    EXPECT_NE(o, p);
+    // Brightness of a pixel, to tell the three states apart: over is lighter, clicked darker.
+    auto light = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); };
+    EXPECT_GT(light(o), light(n));
+    EXPECT_LT(light(p), light(n));
+    // The caption's dark ink on the light title bar, and the label's light ink on the window.
+    const int32_t titleX = window->titleBar->screenRect.x, titleY = window->titleBar->screenRect.y;
+    bool darkInk = false, lightInk = false;
+    for (int32_t y = titleY + 6; y < titleY + 26 && !darkInk; ++y)
+        for (int32_t x = titleX + 60; x < titleX + 200 && !darkInk; ++x)
+            darkInk = light(Pixel(x, y)) < 3 * 0x70;
+    for (int32_t y = label->GetScreenY(); y < label->GetScreenY() + 40 && !lightInk; ++y)
+        for (int32_t x = label->GetScreenX() + 4; x < label->GetScreenX() + 200 && !lightInk; x += 1)
+            lightInk = light(Pixel(x, y)) > 3 * 0xB0;
+    EXPECT_TRUE(darkInk);
+    EXPECT_TRUE(lightInk);
+    EXPECT_EQ(Pixel(902, 604), 0xFFFFFFu);  // inside the arrow
+}

@@ -1,6 +1,7 @@
 // The light-map record's checks on raw textures and its smallest forms.
 
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/world/OvLightMap.h"
 #include "Engine/world/OvLightMapRecord.h"
 #include "Engine/world/OvRecordInput.h"
 #include "platform/gpu/Device.h"
@@ -23,7 +24,8 @@ bool SkipsExactly(const RecordBytes& record)
     if (!file.OpenWith(stream, bytes))
         return false;
     OvRecordInput in(stream);
-    return SkipLightMapRecord(in) && stream.ReadInt32() == 0x7A7A7A7A;
+    OvLightMap lightMap;
+    return lightMap.Read(in) && stream.ReadInt32() == 0x7A7A7A7A;
 }
 
 }  // namespace
@@ -61,6 +63,7 @@ TEST(OvLightMapRecordTest, LyingRawRecordIsSteppedOverWithATrace)
 TEST(OvLightMapRecordTest, EmptyRecordsReadOnlyTheirFlag)
 {
     for (const RecordBytes& record : {RecordBytes().I32(-4).U8(0), RecordBytes().I32(-3).I32(0),
-                                      RecordBytes().I32(-1).I32(0), RecordBytes().I32(7)})
+                                      RecordBytes().I32(-1).I32(0), RecordBytes().I32(-2).I32(0).I32(5),
+                                      RecordBytes().I32(7)})
         EXPECT_TRUE(SkipsExactly(record)) << record.bytes.size();
 }

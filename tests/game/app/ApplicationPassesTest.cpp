@@ -24,7 +24,6 @@ namespace sys = platform::system;
 
 namespace
 {
-constexpr int kEscape = 1;
 constexpr int kAlt = 56;
 constexpr int kF4 = 62;
 
@@ -62,7 +61,13 @@ protected:
         sys::scripted::PressKey(kAlt);
         sys::scripted::PressKey(kF4);
     }
-    static void Escape() { sys::scripted::PressKey(kEscape); }
+    // The player closes the game window (Escape in the menus asks first).
+    static void CloseButton()
+    {
+        sys::Event close;
+        close.kind = sys::EventKind::Close;
+        sys::scripted::QueueEvent(close);
+    }
 
     RecordedRenderDevice device;
     std::shared_ptr<platform::gpu::Recording>& recording = device.recording;
@@ -73,7 +78,7 @@ protected:
 
 TEST_F(ApplicationPassesTest, IntroEndsOnItsOwnAndTheGamePassRunsFullScreenUntilClosed)
 {
-    scripts = {nullptr, &Escape};
+    scripts = {nullptr, &CloseButton};
     EXPECT_EQ(CGameApplication::Get().Run(), 0);
     EXPECT_EQ(modes, (std::vector<sys::WindowMode>{sys::WindowMode::Desktop, sys::WindowMode::FullScreen}));
     EXPECT_FALSE(OvAppWindow::QuitRequested());
@@ -106,7 +111,7 @@ TEST_F(ApplicationPassesTest, SavedWindowModeAndReflectionAreOverriddenForTheEng
     std::ofstream(documents / "My Games" / "Korvathane" / "options.sav", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 
-    scripts = {nullptr, &Escape};
+    scripts = {nullptr, &CloseButton};
     CGameApplication::Get().Run();
     EXPECT_EQ(modes, (std::vector<sys::WindowMode>{sys::WindowMode::Desktop, sys::WindowMode::FullScreen}));
     const OvEngineSettings& engine = OvEngine::Get().settings;  // of the game pass
@@ -163,7 +168,7 @@ TEST_F(ApplicationPassesTest, TheSystemsQuitRequestInTheGamePassEndsTheProgram)
 TEST_F(ApplicationPassesTest, EngineStartFailureShowsItsTextAndTheNextPassStillRuns)
 {
     sys::scripted::FailInputStart(sys::InputStart::KeyboardFailed);  // only the next start fails
-    scripts = {nullptr, &Escape};
+    scripts = {nullptr, &CloseButton};
     EXPECT_EQ(CGameApplication::Get().Run(), 0);
     EXPECT_EQ(sys::scripted::MessagesShown(),
               (std::vector<std::string>{"Error initializing game engine|Error: Cannot create keyboard device"}));
@@ -185,7 +190,7 @@ TEST_F(ApplicationPassesTest, InitialPhaseStartsInTheFirstTickBeforeAnyUpdate)
     scripts = {[] {
         // Still inside Initialize: the intro is only requested.
         EXPECT_EQ(OvPhaseManager::Get().Depth(), 0);
-    }, &Escape};
+    }, &CloseButton};
     CGameApplication::Get().Run();
     EXPECT_EQ(OvPhaseManager::Get().PendingRequests(), 0);
 }

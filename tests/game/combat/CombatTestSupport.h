@@ -59,6 +59,22 @@ public:
     }
 };
 
+// A loose dynamic box of the world (a plain actor), 2 units wide, of that collision group.
+class CrateActor : public OvActor
+{
+public:
+    CrateActor(const OvVector3& position, uint16_t group)
+    {
+        modelFlag = 0;
+        SetPosition(position);
+        physicModel.physicsType = OvPhysicModel::kDynamicBox;
+        physicModel.explicitSize = 1;
+        physicModel.size[0] = physicModel.size[1] = physicModel.size[2] = 1.0f;
+        physicModel.group = group;
+        physicModel.gravity = 0;
+    }
+};
+
 class CombatWorldFixture : public TuberWorldFixture
 {
 protected:

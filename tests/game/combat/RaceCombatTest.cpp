@@ -66,6 +66,26 @@ TEST_F(RaceCombatTest, PhysicsContactsReachTheWeaponsThroughTheRace)
     EXPECT_TRUE(ActorsOfKind(ActorKind::kProjectile).empty());  // killed, deleted by the world
 }
 
+// A world object inside a craft's trigger sphere reaches the craft's list of nearby actors.
+TEST_F(RaceCombatTest, ACraftsTriggerNotesTheObjectsNearIt)
+{
+    CTuber* craft = AddPlayer();
+    StartRace();
+    auto* crate = new CrateActor({0.0f, 0.0f, 12.0f}, 24);
+    map->AddActor(crate);
+    bool noted = false;
+    for (int frame = 0; frame < 5 && !noted; ++frame)
+    {
+        // The reports arrive with the step; the craft's update uses the list up.
+        OvPhysics::BeginStep(kFrame);
+        clock += kFrame;
+        OvPhysics::EndStep(clock);
+        noted = craft->touchedObjects.Find(crate);
+        map->Update();
+    }
+    EXPECT_TRUE(noted);
+}
+
 TEST_F(RaceCombatTest, TheRacingFrameFiresTheRequestedSlots)
 {
     CTuber* craft = AddPlayer();

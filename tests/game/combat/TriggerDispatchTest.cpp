@@ -125,6 +125,35 @@ TEST_F(TriggerDispatchTest, ExplosionsDamageOverlappingCraftsAndSetOffMines)
     EXPECT_EQ(mine.contacts[0], &explosion);
 }
 
+// A moving world object hits a craft: crash damage by the speed between them, the craft its own
+// attacker.
+TEST_F(TriggerDispatchTest, AMovingObjectHurtsTheCraftItHits)
+{
+    CTuber* craft = AddPlayer();
+    auto* crate = new CrateActor({0.0f, 0.0f, 30.0f}, 0);
+    map->AddActor(crate);
+    ASSERT_NE(crate->physicHandle, nullptr);
+    ASSERT_NE(craft->physicHandle, nullptr);
+    for (const auto& [speed, damage] : {std::pair{40.0f, 0.0f}, std::pair{125.0f, 5.0f}})
+    {
+        crate->physicHandle->SetLinearVelocity({0.0f, 0.0f, -speed});
+        craft->physicHandle->SetLinearVelocity({});
+        CombatDispatch::OnPhysicsContact(*crate, *craft, {}, {});
+        if (damage == 0.0f)
+        {
+            EXPECT_EQ(QueuedExplosionCount(), 0) << speed;
+            continue;
+        }
+        ASSERT_EQ(QueuedExplosionCount(), 1) << speed;
+        const ExplosionRequest& request = QueuedExplosion(0);
+        EXPECT_EQ(request.Kind, ExplosionRequest::kSimple);
+        EXPECT_NEAR(request.Amount, damage, 1e-3f);
+        EXPECT_EQ(request.Attacker, craft);
+        EXPECT_EQ(request.Target, craft);
+        EXPECT_EQ(request.CauseId, WeaponId::kDynamicObject);
+    }
+}
+
 TEST(HardWallDamageTest, GrowsFromFiftyToTwoHundred)
 {
     for (const auto& [speed, damage] : {std::pair{0.0f, 0.0f}, std::pair{50.0f, 0.0f}, std::pair{125.0f, 5.0f},

@@ -191,6 +191,29 @@ TEST_F(TuberWeaponsTest, SafetyLockByParticipantsAndWeapons)
     }
 }
 
+TEST_F(TuberWeaponsTest, TheSafetyLockCountdownTurnsRedNearItsEnd)
+{
+    AddPlayer();
+    SafetyLockText line;
+    EXPECT_FALSE(SafetyLock::DescribeText(line));  // alone: no lock, no line
+    gRaceSetup.SetParticipant(1, ParticipantAIEasy, OvString("Hawk"), 2);
+    SafetyLock::Reset();
+    Repeat(1.0f, [] { SafetyLock::Update(); });
+    ASSERT_TRUE(SafetyLock::DescribeText(line));
+    EXPECT_STREQ(line.text.Text(), "MSG: SAFETY_LOCK: 4.00");  // no translation loaded: the key
+    EXPECT_FLOAT_EQ(line.green, 1.0f);
+    EXPECT_FLOAT_EQ(line.alpha, 0.8f);
+    EXPECT_FLOAT_EQ(line.timeEndingLevel, -1.0f);
+    Repeat(3.0f, [] { SafetyLock::Update(); });  // 4 s of 5: past 70 %
+    ASSERT_TRUE(SafetyLock::DescribeText(line));
+    EXPECT_FLOAT_EQ(line.red, 1.0f);
+    EXPECT_FLOAT_EQ(line.green, 0.0f);
+    EXPECT_LE(line.alpha, 1.0f);
+    EXPECT_NEAR(line.timeEndingLevel, 0.8f, 0.01f);
+    Repeat(1.1f, [] { SafetyLock::Update(); });
+    EXPECT_FALSE(SafetyLock::DescribeText(line));
+}
+
 TEST_F(TuberWeaponsTest, TheSafetyLockSilencesWeaponsAndLockOnButNotHits)
 {
     CTuber* craft = AddPlayer();
@@ -350,6 +373,36 @@ TEST_F(TuberWeaponsTest, WeaponsComeBackOnlyWhenBothDisableTimersRanOut)
     EXPECT_FALSE(craft->weaponsDisabled);
 }
 
+// The player hears of it once per change, and of every shot under quad damage; rivals not at all.
+TEST_F(TuberWeaponsTest, ThePlayerIsToldWhenWeaponsSwitchAndOfQuadDamageShots)
+{
+    static std::vector<std::string> told;
+    told.clear();
+    CTuberWeapons::PlayerNotices notices;
+    notices.weaponsSwitched = [](CTuber&, bool off) { told.push_back(off ? "off" : "on"); };
+    notices.quadDamageShot = [](CTuber&) { told.push_back("quad"); };
+    const CTuberWeapons::PlayerNotices previous = CTuberWeapons::SetPlayerNotices(notices);
+    CTuber* player = AddPlayer();
+    player->localPlayer = 1;
+    CTuber* rival = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 50.0f});
+    for (CTuber* craft : {player, rival})
+    {
+        CTuberWeapons::SetWeaponsDisabled(*craft, true);
+        CTuberWeapons::SetWeaponsDisabled(*craft, true);
+        CTuberWeapons::SetWeaponsDisabled(*craft, false);
+        craft->damageMultiplier = 4.0f;
+    }
+    SafetyLock::Reset();
+    Repeat(5.1f, [] { SafetyLock::Update(); });
+    Shoot(*player, true);
+    Shoot(*rival, true);
+    player->damageMultiplier = 1.0f;
+    player->slotTimer[0] = 1000.0f;
+    Shoot(*player, true);
+    CTuberWeapons::SetPlayerNotices(previous);
+    EXPECT_EQ(told, (std::vector<std::string>{"off", "on", "quad"}));
+}
+
 TEST_F(TuberWeaponsTest, ConeTargetingByDistanceAndKind)
 {
     CTuber* craft = AddPlayer();
@@ -380,7 +433,9 @@ TEST_F(TuberWeaponsTest, ConeTargetingByDistanceAndKind)
 TEST_F(TuberWeaponsTest, ASwarmerVolleySpreadsItsMissilesOverOneInterval)
 {
     CTuber* craft = AddPlayer();
-    CTuberWeapons::StartSwarmerLaunch(*craft);
+    // The shot's own missile starts the volley.
+    FireWeapon(craft, WeaponId::kSwarmer, 0);
+    ASSERT_EQ(craft->swarmerVolley, 1);
     const WeaponDescription& swarmer = gWeaponDescriptions.Records[WeaponId::kSwarmer];
     float elapsed = 0.0f;
     while (craft->swarmerVolley > 0 && elapsed < 5.0f)
@@ -389,9 +444,9 @@ TEST_F(TuberWeaponsTest, ASwarmerVolleySpreadsItsMissilesOverOneInterval)
         elapsed += kFrame;
     }
     const auto missiles = ActorsOfKind<CWeaponSwarmer>(ActorKind::kProjectile);
-    ASSERT_EQ(missiles.size(), static_cast<size_t>(swarmer.AmmoPerShot - 1));  // the first left with the shot
+    ASSERT_EQ(missiles.size(), static_cast<size_t>(swarmer.AmmoPerShot));
     for (size_t n = 0; n < missiles.size(); ++n)
-        EXPECT_EQ(missiles[n]->VolleyIndex, n + 1);
+        EXPECT_EQ(missiles[n]->VolleyIndex, n);
     EXPECT_LE(elapsed, swarmer.FireInterval + 2.0f * kFrame);
     EXPECT_GE(elapsed, 0.75f * swarmer.FireInterval);
 }

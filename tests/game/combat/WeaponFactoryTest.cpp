@@ -117,6 +117,13 @@ TEST_F(WeaponFactoryTest, ShotsLeaveTheMuzzleAlongTheNoseAndMinigunBarrelsAltern
     }
     EXPECT_NE(barrels[0], barrels[1]);
     EXPECT_EQ(barrels[0], barrels[2]);
+    // Each round flashed the muzzles; the flash fades with the craft's updates.
+    EXPECT_FLOAT_EQ(craft->minigunFlashTimer, 0.3f);
+    EXPECT_FLOAT_EQ(craft->minigunFlashLightTimer, 0.1f);
+    for (int n = 0; n < 12; ++n)
+        CTuberWeapons::UpdateBeforePath(*craft);
+    EXPECT_GT(craft->minigunFlashTimer, 0.0f);
+    EXPECT_LE(craft->minigunFlashLightTimer, 0.0f);
 }
 
 TEST_F(WeaponFactoryTest, HomingWeaponsTakeOnlyACompletedLock)
@@ -165,6 +172,38 @@ TEST_F(WeaponFactoryTest, AMineStaysOnItsOwnersListUntilItGoes)
     mine[0]->Kill();
     Frame();
     EXPECT_EQ(craft->mines.Count(), 0);
+}
+
+// A craft that goes takes its mines with it and shakes off the weapons locked on it.
+TEST_F(WeaponFactoryTest, ACraftThatGoesLeavesNoWeaponPointingAtIt)
+{
+    CTuber* craft = AddPlayer();
+    CTuber* target = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 100.0f});
+    FireWeapon(target, WeaponId::kContactMine, 0);
+    craft->lockTarget = target;
+    craft->lockProgress = 1.0f;
+    FireWeapon(craft, WeaponId::kHomingMissile, 0);
+    const auto missiles = ActorsOfKind<CWeapon>(ActorKind::kProjectile);
+    ASSERT_EQ(missiles.size(), 1u);
+    ASSERT_EQ(missiles[0]->LockedTarget, target);
+    ASSERT_EQ(ActorsOfKind(ActorKind::kMine).size(), 1u);
+    // Its own shots: a bolt in flight and the front field on its nose.
+    FireWeapon(target, WeaponId::kPlasmaBolt, 0);
+    FireWeapon(target, WeaponId::kFFG, 0);
+    CWeapon* bolt = nullptr;
+    for (CWeapon* weapon : ActorsOfKind<CWeapon>(ActorKind::kProjectile))
+        if (weapon->Owner == target)
+            bolt = weapon;
+    ASSERT_NE(bolt, nullptr);
+    craft->lockTarget = nullptr;  // the race's lock-on would have let go too
+    target->Kill();
+    Frame();
+    EXPECT_EQ(missiles[0]->LockedTarget, nullptr);
+    EXPECT_TRUE(ActorsOfKind(ActorKind::kMine).empty());
+    EXPECT_EQ(bolt->Owner, nullptr);
+    for (const auto& entry : map->AllActors())
+        EXPECT_EQ(dynamic_cast<CWeaponFrontFieldGenerator*>(entry.value), nullptr);
+    Frames(0.2f);  // the missile and the bolt fly on
 }
 
 // A bolt hits a rival ahead; one flying back through its own craft passes it and hits the tube wall.

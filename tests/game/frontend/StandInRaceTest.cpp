@@ -7,16 +7,22 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvFont.h"
+#include "Engine/ui/OvUIMain.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/frontend/CMainMenuPhase.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/ShipCatalogue.h"
+#include "tests/Engine/ui/UITestSupport.h"
 
 namespace
 {
-TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScreen)
+// The sample track beside the test, one ship and the physics scene.
+void PrepareTrackAndShips()
 {
     const char* bin = std::getenv("KORV_TEST_BIN");
     ASSERT_TRUE(bin && *bin);
@@ -32,7 +38,11 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
         OvPhysics::SetAsynchronousStep(false);
         ASSERT_TRUE(OvPhysics::Init({0.0f, -9.81f, 0.0f}));
     }
+}
 
+TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScreen)
+{
+    PrepareTrackAndShips();
     ASSERT_TRUE(CLoadMenuPhase::PrepareRace("TestTube"));
     CPlayGamePhase& race = CPlayGamePhase::Get();
     race.Start();
@@ -64,11 +74,47 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
     OvTimer::Get().frameTimeF = 0.0f;
     EXPECT_EQ(OvPhaseManager::Get().PendingRequests(), 1);
     OvPhaseManager::Get().ProcessRequests();
-    EXPECT_EQ(OvPhaseManager::Get().Top(), &CLoadMenuPhase::Get());
+    // Back through the start screen, which opens the menus.
+    EXPECT_EQ(OvPhaseManager::Get().Top(), &CMainMenuPhase::Get());
+    EXPECT_EQ(OvPhaseManager::Get().Depth(), 2);
     race.End();
     EXPECT_EQ(race.world, nullptr);
     race.hooks = {};
     OvPhaseManager::Get().EndAll();
+    OvUIMain::Get().Shutdown();  // the menu widgets, built outside any tree here
+    DeleteAllFonts();            // fetched by their texts
+    gRaceSetup.Reset();
+}
+
+TEST(StandInRaceTest, InstantRaceFromTheMainMenuReplacesTheMenusWithTheRace)
+{
+    PrepareTrackAndShips();
+    FakeUIHost host;
+    OvUIHost* previousHost = OvSetUIHost(&host);
+    OvUIMain& ui = OvUIMain::Get();
+    ui.Init();
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
+    phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+    phases.ProcessRequests();
+    ASSERT_EQ(phases.Depth(), 2);
+
+    ASSERT_TRUE(CLoadMenuPhase::RequestStandInRaceFromMenu());
+    phases.ProcessRequests();
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    EXPECT_EQ(phases.Top(), &race);
+    EXPECT_EQ(phases.Depth(), 1);  // the main menu popped, the background replaced
+    ASSERT_NE(race.world, nullptr);
+    EXPECT_EQ(ui.FindComponent("MenuBackgroundPicture"), nullptr);
+    EXPECT_EQ(ui.FindComponent("MenuVersion"), nullptr);
+    EXPECT_FALSE(ui.arrowVisible);
+
+    phases.EndAll();
+    EXPECT_EQ(race.world, nullptr);
+    race.hooks = {};
+    ui.Shutdown();
+    OvSetUIHost(previousHost);
+    DeleteAllFonts();
     gRaceSetup.Reset();
 }
 }  // namespace

@@ -1,0 +1,301 @@
+// The reflection cube, the sky and the physics debug view on the real OpenGL device (llvmpipe): a
+// cube rendered inside a box of six coloured walls shows each wall on its own face, upright; the sky
+// quad shows the cube's face the camera looks at; a debug switch shows a body's collision wireframe.
+
+#include "Engine/render/OvDebugRenderer.h"
+#include "Engine/render/OvReflectionRenderer.h"
+#include "Engine/render/OvSkyBoxRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Engine/render/OvCamera.h"
+#include "Engine/render/OvRenderTarget.h"
+#include "Engine/world/OvSkyBox.h"
+#include "Engine/world/OvWorld.h"
+#include "Engine/world/OvWorldRendererHost.h"
+#include "Engine/foundation/OvConfig.h"
+#include "tests/Engine/render/GlRenderFixture.h"
+#include "tests/Engine/world/physics/PhysicsTestSupport.h"
+
+namespace gpu = platform::gpu;
+
+namespace
+{
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+std::string ShippedShader(const char* name)
+{
+    const char* source = std::getenv("KORV_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/content/Shaders/Default/" + name + ".fx");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Face colours in cube order +x, -x, +y, -y, +z, -z (ARGB), one primary-ish colour each.
+constexpr uint32_t kWallColours[6] = {0xFFF80000u, 0xFF00F800u, 0xFF0000F8u, 0xFFF8F800u, 0xFF00F8F8u, 0xFFF800F8u};
+
+struct Vertex
+{
+    float x, y, z;
+    uint32_t colour;
+};
+
+// The box's walls at distance 1 around the origin. The side walls (x and z) are dimmed in their
+// upper half (y > 0), so that a face read back shows which way is up.
+std::vector<Vertex> BoxWalls()
+{
+    std::vector<Vertex> out;
+    auto quad = [&](const float a[3], const float b[3], const float c[3], const float d[3], uint32_t colour) {
+        for (const float* p : {a, b, c, a, c, d})
+            out.push_back({p[0], p[1], p[2], colour});
+    };
+    auto dim = [](uint32_t c) { return 0xFF000000u | ((c >> 1) & 0x7F7F7Fu); };
+    for (int wall = 0; wall < 6; ++wall)
+    {
+        const int axis = wall / 2;
+        const float sign = wall % 2 == 0 ? 1.0f : -1.0f;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        float corner[4][3];
+        const float us[4] = {-1, 1, 1, -1}, vs[4] = {-1, -1, 1, 1};
+        for (int i = 0; i < 4; ++i)
+        {
+            corner[i][axis] = sign;
+            corner[i][u] = us[i];
+            corner[i][v] = vs[i];
+        }
+        if (axis == 1)
+        {
+            quad(corner[0], corner[1], corner[2], corner[3], kWallColours[wall]);
+            continue;
+        }
+        // Split along y: the lower half plain, the upper half dimmed.
+        float lower[4][3], upper[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                lower[i][k] = corner[i][k];
+                upper[i][k] = corner[i][k];
+            }
+        for (int i = 0; i < 4; ++i)
+        {
+            lower[i][1] = std::min(corner[i][1], 0.0f);
+            upper[i][1] = std::max(corner[i][1], 0.0f);
+        }
+        quad(lower[0], lower[1], lower[2], lower[3], kWallColours[wall]);
+        quad(upper[0], upper[1], upper[2], upper[3], dim(kWallColours[wall]));
+    }
+    return out;
+}
+
+class OvRenderPassesGl : public GlRenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        SetUpGl("render passes test", kWidth, kHeight, "Materials.Test.White", white);
+        for (const char* name : {"SkyBox", "DebugLines"})
+        {
+            const std::string text = ShippedShader(name);
+            ASSERT_FALSE(text.empty()) << name;
+            WriteShader(std::string("Shaders.Default.") + name, text);
+        }
+    }
+    void TearDown() override
+    {
+        gReflectionRenderer.Shutdown();
+        gSkyBoxRenderer.Shutdown();
+        GlRenderFixture::TearDown();
+    }
+
+    uint32_t Pixel(gpu::SurfaceHandle surface, int x, int y)
+    {
+        std::vector<uint8_t> bgra;
+        EXPECT_TRUE(Device().ReadPixels(surface, gpu::Rect{x, y, x + 1, y + 1}, &bgra));
+        return bgra.size() == 4 ? uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0] : 0xDEADu;
+    }
+    // A 4 x 4 cube whose faces have the walls' colours.
+    void MakeWallCube(OvTexture& cube)
+    {
+        gpu::TextureDesc desc;
+        desc.kind = gpu::TextureKind::Cube;
+        desc.width = desc.height = 4;
+        cube.texture = Device().CreateTexture(desc);
+        ASSERT_TRUE(cube.texture);
+        for (int face = 0; face < 6; ++face)
+        {
+            const std::vector<uint32_t> texels(16, kWallColours[face]);
+            ASSERT_TRUE(Device().UpdateTexture(cube.texture, face, 0, texels.data(), texels.size() * 4));
+        }
+    }
+    // Channels compared at 5 bits, as the 16-bit cube keeps them.
+    static uint32_t Coarse(uint32_t rgb) { return rgb & 0xF8F8F8u; }
+};
+
+TEST_F(OvRenderPassesGl, TheCubeShowsEachWallOnItsOwnFaceUpright)
+{
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(gReflectionRenderer.Initialize(4));
+    ASSERT_NE(gReflectionRenderer.cube, nullptr);
+    gReflectionRenderer.SetPosition({0.0f, 0.0f, 0.0f});
+    OvShader* lines = gShaderManager.GetShader("Shaders.Default.DebugLines", false, false);
+    ASSERT_NE(lines, nullptr);
+    const std::vector<Vertex> walls = BoxWalls();
+
+    gReflectionRenderer.frameCounter = 100;
+    gReflectionRenderer.Render([&](OvCamera& camera) {
+        gShaderManager.SetCameraMatrices(camera.view, camera.projection, nullptr);
+        gpu::Device& device = Device();
+        device.SetVertexLayout(device.LayoutForFvf(gpu::fvf::XYZ | gpu::fvf::Diffuse));
+        lines->Begin(0);
+        lines->BeginPass(0);
+        device.DrawPrimitiveUP(gpu::Primitive::TriangleList, int(walls.size() / 3), walls.data(), sizeof(Vertex));
+        lines->EndPass();
+        lines->End();
+    });
+
+    const int size = gReflectionRenderer.cube->size;
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        const gpu::SurfaceHandle surface = gReflectionRenderer.cube->surfaces[face];
+        const uint32_t wall = kWallColours[face] & 0xFFFFFFu;
+        if (face == 2 || face == 3)
+        {
+            EXPECT_EQ(Coarse(Pixel(surface, size / 2, size / 2)), Coarse(wall));
+            continue;
+        }
+        // Top row first: the upper (dimmed) half of the wall is at the top of the face.
+        EXPECT_EQ(Coarse(Pixel(surface, size / 2, size / 4)), Coarse((wall >> 1) & 0x7F7F7Fu));
+        EXPECT_EQ(Coarse(Pixel(surface, size / 2, size * 3 / 4)), Coarse(wall));
+    }
+}
+
+TEST_F(OvRenderPassesGl, TheSkyQuadShowsTheCubeFaceInTheViewDirection)
+{
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(gSkyBoxRenderer.Initialize());
+    OvTexture cube;
+    MakeWallCube(cube);
+    OvMaterial sky;
+    sky.textures[4] = &cube;
+
+    // The sky's projection swaps and scales the diagonal: wider than the camera's upwards (the top
+    // corners reach the face above the view), narrower sideways (the side edges stay on it).
+    struct View
+    {
+        OvVector3 direction, up;
+        int face, upFace;
+    } const views[] = {{{0, 0, 1}, {0, 1, 0}, 4, 2}, {{1, 0, 0}, {0, 1, 0}, 0, 2}, {{0, 0, -1}, {0, 1, 0}, 5, 2},
+                       {{0, 1, 0}, {0, 0, -1}, 2, 5}};
+    for (const View& view : views)
+    {
+        SCOPED_TRACE(view.face);
+        OvCamera camera;
+        camera.position = {30.0f, -4.0f, 12.0f};  // the sky ignores where the camera stands
+        camera.direction = view.direction;
+        camera.up = view.up;
+        camera.SetProjection(1.2f, 1.0f, 100.0f, float(kWidth) / float(kHeight));
+        camera.Update();
+        gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+        gSkyBoxRenderer.Render(&sky, camera);
+        EXPECT_EQ(Pixel(Device().BackBuffer(), kWidth / 2, kHeight / 2), kWallColours[view.face] & 0xFFFFFFu);
+        EXPECT_EQ(Pixel(Device().BackBuffer(), 2, kHeight / 2), kWallColours[view.face] & 0xFFFFFFu);
+        EXPECT_EQ(Pixel(Device().BackBuffer(), 2, 2), kWallColours[view.upFace] & 0xFFFFFFu);
+    }
+    Device().DestroyTexture(cube.texture);
+    cube.texture = {};
+    sky.textures[4] = nullptr;
+}
+
+TEST_F(OvRenderPassesGl, ACollisionShapesSwitchShowsTheBodysWireframe)
+{
+    ASSERT_TRUE(StartGl());
+    OvPhysics::Shutdown();
+    ASSERT_TRUE(OvPhysics::Init({0.0f, -9.81f, 0.0f}));
+    FakeActor box;
+    ASSERT_NE(box.Create(Description(OvPhysicModel::kStaticBox), {0.0f, 0.0f, 6.0f}), nullptr);
+    gDebugRenderer.lineSource = [](const OvDebugRenderer::LineSink& sink, bool contacts) { OvPhysics::DrawDebug(sink, contacts); };
+    ASSERT_TRUE(gDebugRenderer.Initialize());
+
+    OvCamera camera;
+    camera.SetProjection(1.2f, 0.5f, 100.0f, float(kWidth) / float(kHeight));
+    camera.Update();
+    auto drawnPixels = [&] {
+        gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+        gDebugRenderer.Render(camera);
+        std::vector<uint8_t> bgra;
+        EXPECT_TRUE(Device().ReadPixels(Device().BackBuffer(), gpu::Rect{0, 0, kWidth, kHeight}, &bgra));
+        int lit = 0;
+        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+            lit += bgra[i] + bgra[i + 1] + bgra[i + 2] > 0 ? 1 : 0;
+        return lit;
+    };
+
+    gDebugRenderer.ApplyVisualizationSettings();
+    EXPECT_EQ(drawnPixels(), 0);  // no switch: no view
+
+    uint8_t& shapes = *OvConfig::GetBool("debug.Physics.NX_VISUALIZE_COLLISION_SHAPES", false);
+    shapes = 1;
+    gDebugRenderer.ApplyVisualizationSettings();
+    const int lit = drawnPixels();
+    EXPECT_GT(lit, 40);                     // the box's edges as lines
+    EXPECT_LT(lit, kWidth * kHeight / 4);   // lines, not a filled box
+    EXPECT_GE(gDebugRenderer.linesDrawn, 12);
+
+    shapes = 0;
+    gDebugRenderer.ApplyVisualizationSettings();
+    gDebugRenderer.lineSource = nullptr;
+    gDebugRenderer.Shutdown();
+    delete box.handle;  // before the scene it lives in goes
+    box.handle = nullptr;
+    OvPhysics::Shutdown();
+}
+
+TEST_F(OvRenderPassesGl, TheWorldViewDrawsItsCubeSkyBehindEverything)
+{
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(gSkyBoxRenderer.Initialize());
+    OvTexture cube;
+    MakeWallCube(cube);
+    OvWorldRendererHost host;
+    host.fileSystem = files.get();
+    class SkyWorld : public OvWorld
+    {
+    public:
+        OvSkyBox* GetSkyBox() override { return &sky; }
+        OvSkyBox sky;
+    } world;
+    // The sky's model is a mesh whose first material carries the cube.
+    world.sky.modelName = "MapEditor.Geometry.Box";
+    world.sky.renderType = OvSkyBox::kRenderCube;
+    world.sky.Load();
+    ASSERT_NE(world.sky.model, nullptr);
+    OvMesh* mesh = gMeshManager.GetMesh("MapEditor.Geometry.Box", false);
+    ASSERT_NE(mesh, nullptr);
+    mesh->ResolvePreset(0, false);
+    ASSERT_NE(mesh->materials[0][0], nullptr);
+    mesh->materials[0][0]->textures[4] = &cube;
+
+    OvCamera camera;
+    camera.direction = {1.0f, 0.0f, 0.0f};
+    camera.SetProjection(1.2f, 1.0f, 100.0f, float(kWidth) / float(kHeight));
+    camera.Update();
+    gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+    host.PrepareWorld(world, camera);
+    host.RenderWorld(world, camera);
+    EXPECT_EQ(Pixel(Device().BackBuffer(), kWidth / 2, kHeight / 2), kWallColours[0] & 0xFFFFFFu);
+
+    mesh->materials[0][0]->textures[4] = nullptr;
+    Device().DestroyTexture(cube.texture);
+    cube.texture = {};
+}
+
+}  // namespace
