@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/combat/CAgentCombatQueries.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
@@ -97,6 +98,7 @@ void InstallCombat(CPlayGamePhase& race)
         Installed()->raceClock = current.raceClock;
         Replaced() = SetTuberServices(Installed().get());
     }
+    InstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
     hooks.drainExplosions = &DrainExplosionRequests;
     hooks.clearExplosions = &ClearExplosionRequests;
@@ -117,6 +119,7 @@ void UninstallCombat(CPlayGamePhase& race)
         Installed().reset();
         Replaced() = nullptr;
     }
+    UninstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
     for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
                        &hooks.resetSafetyLock, &hooks.setupCollisionGroups})

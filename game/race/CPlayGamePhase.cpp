@@ -15,6 +15,7 @@
 #include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/race/CAIKernel.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
@@ -127,6 +128,8 @@ void CPlayGamePhase::Start()
 
     playerTuber = nullptr;
     CRaceSetup* setup = Setup();
+    // The agents come first: a craft's health at its spawn depends on its driver's level.
+    CAIKernel::Get().Init(*setup);
     if (world)
     {
         for (int32_t i = 0; i < kParticipantCount; ++i)
@@ -203,6 +206,7 @@ void CPlayGamePhase::End()
         for (int32_t i = 0; i < kParticipantCount; ++i)
             if (CRaceParticipant* participant = setup->GetParticipant(i))
                 participant->craft = nullptr;
+    CAIKernel::Get().ClearAgents();
     playerTuber = nullptr;
     camera.playerTuber = nullptr;
     lamp = nullptr;

@@ -7,6 +7,9 @@
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvSound.h"
+#include "game/race/CAIKernel.h"
+#include "game/race/CAgent.h"
+#include "game/race/CRaceSetup.h"
 
 namespace {
 
@@ -20,11 +23,6 @@ CRaceServices*& Installed()
 {
     static CRaceServices* installed = nullptr;
     return installed;
-}
-
-float Read(const std::string& prefix, const char* key, float defaultValue)
-{
-    return *OvConfig::GetFloat(OvString((prefix + key).c_str()), defaultValue);
 }
 
 // The length of the printf placeholder starting at format[at] == '%': flags, width, precision,
@@ -68,22 +66,32 @@ void CRaceServices::PlayVoice(const OvString& name, const OvString& queued)
     sound.Play(false);
 }
 
-void CRaceServices::GetCatchUp(const CRaceParticipant&, CatchUpSettings& settings, float& fraction)
+void CRaceServices::GetCatchUp(const CRaceParticipant& participant, CatchUpSettings& settings, float& fraction)
 {
+    if (participant.agent && participant.agent->settings)
+    {
+        settings = participant.agent->settings->CatchUp();
+        fraction = participant.agent->catchUpFraction;
+        return;
+    }
     settings = ReadCatchUpSettings("Medium");
     fraction = 0.0f;
 }
 
+void CRaceServices::TakeOverFinishedCraft(CRaceParticipant& participant)
+{
+    if (participant.agent)
+        return;
+    CAgent* agent = CAIKernel::Get().AddAgent(participant, ParticipantAIHard);
+    agent->SetAutopilot();
+    agent->SetMayFire(false);
+}
+
 CatchUpSettings ReadCatchUpSettings(const char* levelName)
 {
-    const std::string prefix = std::string("AI.") + levelName + ".";
-    CatchUpSettings settings;
-    settings.minimumDistance = Read(prefix, "AICatchUpMinDistance", 100.0f);
-    settings.minimumDistanceVariation = Read(prefix, "AICatchUpMinDistanceVariation", 100.0f);
-    settings.maximumDistance = Read(prefix, "AICatchUpMaxDistance", 500.0f);
-    settings.speedFactorFront = Read(prefix, "CatchUpSpeedKoefFront", 0.2f);
-    settings.speedFactorBack = Read(prefix, "CatchUpSpeedKoefBack", 0.2f);
-    return settings;
+    AIDifficultySettings block;
+    CAIKernel::LoadDifficulty(block, levelName);
+    return block.CatchUp();
 }
 
 OvString FillRaceText(const OvString& format, const OvString& argument, int32_t limit)

@@ -58,8 +58,8 @@ struct CampaignLapTimes
 // What the race rules and the crafts' lap messages ask of the HUD, the AI kernel and the
 // campaign. Those subsystems install their own services over this one; until then the stand-in
 // answers: the panel switch is on, texts go to the debug trace, voices play as 2-D sounds, the
-// catch-up reads the medium block of the configuration with a catch-up fraction of 0, no agent
-// takes over a finished craft, and no campaign runs.
+// catch-up reads the racer's agent (the medium block of the configuration and a fraction of 0
+// without one), a hard agent of the AI kernel takes over a finished craft, and no campaign runs.
 class CRaceServices
 {
 public:
@@ -79,7 +79,7 @@ public:
     // the medium block and a fraction of 0. An agent at level 3 takes over the finished human's
     // craft, on autopilot and not firing.
     virtual void GetCatchUp(const CRaceParticipant& participant, CatchUpSettings& settings, float& fraction);
-    virtual void TakeOverFinishedCraft(CRaceParticipant& participant) {}
+    virtual void TakeOverFinishedCraft(CRaceParticipant& participant);
 
     // Campaign: the current map's entry, or null outside a campaign.
     virtual const CampaignLapTimes* GetCurrentMapEntry() { return nullptr; }

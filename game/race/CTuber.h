@@ -205,6 +205,15 @@ public:
     float raceProgressAtFinish = 0.0f;
     float lapFractionAtFinish = 0.0f;
 
+    // What the AI driver keeps in the craft: the node it steers at, its steering strength, and
+    // where it last moved from (a craft that stays put there for a second turns ghost).
+    OvPathNode* aiTargetNode = nullptr;
+    float aiFlyingCoef = 0.0f;
+    OvVector3 stuckPosition;
+    float stuckTimer = 0.0f;
+    uint8_t ghost = 0;  // collisions off until the craft is back near the path centre
+    float aimBias = 0.0f;  // widens the racer kinds the AI's bolts aim at; never set by the race
+
     // Laps and finish (CTuberLaps.cpp).
     // Where the craft is on the path network: governing node, wrong way, lap crossings, progress.
     void UpdatePathPosition();

@@ -2,7 +2,10 @@
 
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
+#include "game/race/CAIKernel.h"
+#include "game/race/CAgent.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 
 namespace {
@@ -74,4 +77,18 @@ void CTuberServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
     default:
         break;
     }
+}
+
+void CTuberServices::UpdateAgent(CTuber& tuber)
+{
+    if (tuber.participant && tuber.participant->agent)
+        tuber.participant->agent->Update();
+    else
+        tuber.Move();  // no driver: the craft coasts
+}
+
+float CTuberServices::GetAgentMaxHPModifier(CTuber& tuber)
+{
+    const CAgent* agent = tuber.participant ? tuber.participant->agent : nullptr;
+    return agent && agent->settings ? agent->settings->maxHPModifier : 1.0f;
 }

@@ -79,8 +79,9 @@ public:
     virtual void HideTrail(CTuber& tuber) {}
 
     // The AI driver: fills the craft's record and calls its Move.
-    virtual void UpdateAgent(CTuber& tuber) {}
-    virtual float GetAgentMaxHPModifier(CTuber& tuber) { return 1.0f; }
+    // The stand-in runs the participant's agent, and gives the health modifier of its level.
+    virtual void UpdateAgent(CTuber& tuber);
+    virtual float GetAgentMaxHPModifier(CTuber& tuber);
 
     int32_t raceState = 0;
     float raceClock = 0.0f;
