@@ -3,6 +3,7 @@
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 
 namespace {
@@ -52,7 +53,11 @@ bool CTuberServices::IsFirstPersonCamera()
     return description && description->firstPerson;
 }
 
-void CTuberServices::OnPlayerTeleported(CTuber&) { CPlayGamePhase::Get().camera.playerJustTeleported = 1; }
+void CTuberServices::OnPlayerTeleported(CTuber&)
+{
+    CPlayGamePhase::Get().camera.playerJustTeleported = 1;
+    RequestScreenPulse(ScreenPulse::kTeleport);
+}
 
 void CTuberServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
 {
