@@ -19,6 +19,8 @@ uint8_t OvPostProcess::initialized = 0;
 float OvPostProcess::radialBlurStrength = 0.0f;
 gpu::SurfaceHandle OvPostProcess::savedTarget;
 OvList<OvPostProcessEffect*> OvPostProcess::effects;
+void (*OvPostProcess::effectsClearedHook)() = nullptr;
+void (*OvPostProcess::chainBuiltHook)() = nullptr;
 gpu::BufferHandle OvPostProcess::fullQuad, OvPostProcess::halfQuad, OvPostProcess::quarterQuad,
     OvPostProcess::filmGrainQuad;
 float OvPostProcess::downscale = 0.5f;
@@ -221,6 +223,8 @@ bool OvPostProcess::RemoveEffect(OvPostProcessEffect* effect)
 
 void OvPostProcess::ClearEffects()
 {
+    if (effectsClearedHook)
+        effectsClearedHook();
     for (OvPostProcessEffect* effect : effects)
         delete effect;
     effects.Clear();
@@ -351,6 +355,8 @@ bool OvPostProcess::Init()
         if (filmGrainMaterial && filmGrainMaterial != gMaterialManager.defaultMaterial && filmGrainMaterial->shader)
             grain->shader = filmGrainMaterial->shader;
     }
+    if (chainBuiltHook)
+        chainBuiltHook();
     return true;
 }
 

@@ -70,6 +70,10 @@ public:
     // Unlinks without deleting; false when absent.
     static bool RemoveEffect(OvPostProcessEffect* effect);
     static void ClearEffects();
+    // Told before ClearEffects deletes the effects (holders of effects forget theirs), and after
+    // Init has built the chain (they add theirs again). Null: nobody listens.
+    static void (*effectsClearedHook)();
+    static void (*chainBuiltHook)();
 
     // pixelMotionBlur x boost, divided by the unclamped frame time (when above 0) and times 0.015.
     static float MotionBlurFactor(float strength, float boost, float rawFrameTime);

@@ -13,6 +13,7 @@
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
+#include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 
@@ -234,6 +235,7 @@ void CTuberWeapons::SetWeaponsDisabled(CTuber& craft, bool off)
     if (craft.weaponsDisabled == value)
         return;
     craft.weaponsDisabled = value;
+    PostWeaponsSwitchedScreenEffect(craft, off);
     if (craft.localPlayer && Notices().weaponsSwitched)
         Notices().weaponsSwitched(craft, off);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/race/CAIEvents.h"
+
 #include <cstdint>
 
 #include "Engine/foundation/OvList.h"
@@ -78,6 +80,13 @@ public:
     CAIKernel& operator=(const CAIKernel&) = delete;
     // Deletes the agents still held (a race that never ended).
     virtual ~CAIKernel();
+
+    // Queues a screen-effect request for the race's next effects step (the queue lives beside
+    // the screen effects, which drain it).
+    static void PostEvent(int32_t slot, int32_t kind, float duration, CTuber* target)
+    {
+        CAIEvents::PostEvent(slot, kind, duration, target);
+    }
 
     // Both switches on, the settings read, then one agent per slot of kind 1..3 in slot order.
     void Init(CRaceSetup& setup);

@@ -16,9 +16,11 @@
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/race/CAIKernel.h"
+#include "game/race/CAIEvents.h"
 #include "game/race/CMap.h"
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
+#include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 #include "game/race/RaceCheats.h"
@@ -171,6 +173,7 @@ void CPlayGamePhase::Start()
     camera.rearViewActive = 0;
     // The chain follows the render switches the options set since it was last built.
     OvPostProcess::Reinitialize();
+    ResetScreenEffects();
 
     Call(hooks.resetSafetyLock);
     // The effect cheats still switched on are applied again to the new craft.
@@ -202,6 +205,7 @@ void CPlayGamePhase::End()
     OvEngine::Get().physicsEnabled = 0;
     SetPhysicsHandlers(false);
     Call(hooks.clearExplosions);
+    ResetScreenEffects();  // while the map's screen values are still there
     if (CRaceSetup* setup = Setup())
         for (int32_t i = 0; i < kParticipantCount; ++i)
             if (CRaceParticipant* participant = setup->GetParticipant(i))
@@ -293,7 +297,7 @@ void CPlayGamePhase::UpdateRunning()
             UpdateCheckpoints();
     }
     Call(hooks.repulseCrafts);
-    Call(hooks.updateEffects);
+    UpdateEffects();
     if (state >= RaceState::kPreCountdown && state <= RaceState::kFinalisation &&
         OvInput::Get().ConsumeKeyPress(kKeyEscape))
     {
@@ -340,7 +344,7 @@ void CPlayGamePhase::UpdateDone()
     if (world)
         world->Update();
     UpdateCamera();
-    Call(hooks.updateEffects);
+    UpdateEffects();
     Call(hooks.updateHud);
 }
 
@@ -490,10 +494,23 @@ void CPlayGamePhase::NextPreviewCamera()
     SkipPreviewCameras();
 }
 
+void CPlayGamePhase::UpdateEffects()
+{
+    if (hooks.updateEffects)
+    {
+        hooks.updateEffects();
+        return;
+    }
+    UpdateScreenPulse();
+    UpdateScreenEffects();
+}
+
 void CPlayGamePhase::SkipPreviewCameras()
 {
     previewShowing = 0;
     previewsDone = 1;
+    // The view fades in from grey.
+    CAIEvents::PostEvent(0, ScreenEffectKind::kFadeToColour, 1.0f, playerTuber);
     if (!musicStarted)
     {
         musicStarted = 1;

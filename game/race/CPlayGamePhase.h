@@ -178,6 +178,8 @@ private:
     void StartFade(void (*callback)());
     bool IsFading() const;
     void ApplyTeleports();
+    // The screen pulse and the screen effects, or the hook in their place.
+    void UpdateEffects();
     void UpdateRunning();
     void UpdateDone();
     void UpdateCamera();

@@ -6,6 +6,7 @@
 #include "game/race/CAgent.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
+#include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 
 namespace {
@@ -55,7 +56,11 @@ bool CTuberServices::IsFirstPersonCamera()
     return description && description->firstPerson;
 }
 
-void CTuberServices::OnPlayerTeleported(CTuber&) { CPlayGamePhase::Get().camera.playerJustTeleported = 1; }
+void CTuberServices::OnPlayerTeleported(CTuber&)
+{
+    CPlayGamePhase::Get().camera.playerJustTeleported = 1;
+    RequestScreenPulse(ScreenPulse::kTeleport);
+}
 
 void CTuberServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
 {

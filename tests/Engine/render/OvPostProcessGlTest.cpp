@@ -53,7 +53,7 @@ protected:
     {
         const float white[3] = {1.0f, 1.0f, 1.0f};
         SetUpGl("post-processing test", kWidth, kHeight, "Materials.Test.White", white);
-        for (const char* name : {"Contrast", "Copy", "Refraction", "RadialBlur", "FilmGrain", "Bloom"})
+        for (const char* name : {"Contrast", "Copy", "Refraction", "RadialBlur", "FilmGrain", "Bloom", "Monochrome", "Wave", "Wave2"})
         {
             const std::string text = ShippedEffect(name);
             ASSERT_FALSE(text.empty()) << name;
@@ -217,6 +217,48 @@ TEST_F(OvPostProcessGl, TheChainFollowsAModeChangeToItsNewSize)
     for (size_t i = 0; i < scene.size(); i += 4)
         differing += std::abs(int(screen[i + 1]) - int(scene[i + 1])) > 64 ? 1 : 0;
     EXPECT_LT(differing, 256 * 192 / 10);
+}
+
+// The race's screen effects: monochrome at 0 is grey (and at 1 the picture itself), both waves move
+// the picture.
+TEST_F(OvPostProcessGl, MonochromeGreysByItsParameterAndTheWavesDistort)
+{
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(OvPostProcess::Reinitialize());
+    OvPostProcessEffect* effect = OvPostProcess::NewEffect("Shaders.PostProcess.Monochrome");
+    ASSERT_NE(effect->shader, nullptr);
+    for (int32_t stage : {0, 1})
+        effect->samplerFilter[stage] = 2, effect->samplerAddress[stage] = 1;
+
+    effect->param = 0.0f;
+    const std::vector<uint8_t> scene = DrawScene();
+    std::vector<uint8_t> screen = RenderToBackBuffer();
+    ASSERT_EQ(screen.size(), scene.size());
+    int colouredBefore = 0;
+    for (size_t i = 0; i < screen.size(); i += 4)
+    {
+        ASSERT_NEAR(screen[i], screen[i + 1], 1) << "pixel " << i / 4;
+        ASSERT_NEAR(screen[i + 1], screen[i + 2], 1) << "pixel " << i / 4;
+        colouredBefore += std::abs(int(scene[i]) - int(scene[i + 2])) > 8 ? 1 : 0;
+    }
+    EXPECT_GT(colouredBefore, 0);
+
+    effect->param = 1.0f;
+    DrawScene();
+    EXPECT_LE(MaxDifference(scene, RenderToBackBuffer(), 0, scene.size()), 2);
+
+    for (const char* wave : {"Shaders.PostProcess.Wave", "Shaders.PostProcess.Wave2"})
+    {
+        SCOPED_TRACE(wave);
+        OvPostProcess::ClearEffects();
+        OvPostProcessEffect* distortion = OvPostProcess::NewEffect(wave);
+        ASSERT_NE(distortion->shader, nullptr);
+        distortion->samplerFilter[0] = 2, distortion->samplerAddress[0] = 1;
+        const float elapsed = 1.3f;
+        gShaderManager.SetShared("ElapsedTime", &elapsed, 1);
+        DrawScene();
+        EXPECT_GT(MaxDifference(scene, RenderToBackBuffer(), 0, scene.size()), 40);
+    }
 }
 
 }  // namespace
