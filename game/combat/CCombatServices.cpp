@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "game/combat/CTuberPart.h"
+
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
@@ -104,6 +106,7 @@ void InstallCombat(CPlayGamePhase& race)
     hooks.setupCollisionGroups = &CombatDispatch::SetupCollisionGroups;
     hooks.physicsContact = &CombatDispatch::OnPhysicsContact;
     hooks.physicsTrigger = &CombatDispatch::OnPhysicsTrigger;
+    hooks.repulseCrafts = &CombatDispatch::RepelTubers;
 }
 
 void UninstallCombat(CPlayGamePhase& race)
@@ -116,8 +119,16 @@ void UninstallCombat(CPlayGamePhase& race)
     }
     CRaceHooks& hooks = race.hooks;
     for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
-                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups})
+                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups, &hooks.repulseCrafts})
         *hook = nullptr;
     hooks.physicsContact = nullptr;
     hooks.physicsTrigger = nullptr;
+}
+
+void CCombatServices::OnTuberDestroyed(CTuber& tuber)
+{
+    Next().OnTuberDestroyed(tuber);
+    CTuberPartFabric::Get().SpawnParts(tuber);
+    // The blast only shows and sounds: no amount, no cause.
+    RequestLocalizedExplosion(tuber.GetWorldPosition(), &tuber, 0.0f, &tuber, 8, 0);
 }

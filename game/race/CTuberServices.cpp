@@ -1,5 +1,6 @@
 #include "game/race/CTuberServices.h"
 
+#include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/race/CPlayGamePhase.h"
@@ -75,3 +76,7 @@ void CTuberServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
         break;
     }
 }
+
+void CTuberServices::UpdateRespawn(CTuber& tuber) { tuber.CountRespawn(OvTimer::Get().frameTimeF); }
+
+void CTuberServices::UpdateHealing(CTuber& tuber) { tuber.Regenerate(OvTimer::Get().frameTimeF); }
