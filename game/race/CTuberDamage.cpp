@@ -225,7 +225,6 @@ void CTuber::ShowDeathMessages()
         return;
     static const int32_t* variants = OvConfig::GetInt("game.Hud.MaxDeathTexts", 1);
     const char* cause = CauseName(causeWeaponId);
-    const bool byOther = attacker != this && !IsSameTeam(*attacker);
     std::string key;
     if (attacker != this && cause)
     {
@@ -235,7 +234,6 @@ void CTuber::ShowDeathMessages()
     }
     else
         key = "MSG: SUICIDE";
-    (void)byOther;
 
     CRaceText message;
     message.text = FillNames(Translate(key), NameMark(*attacker).Text(), NameMark(*this).Text()).c_str();

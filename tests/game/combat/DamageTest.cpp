@@ -292,6 +292,29 @@ TEST_F(DamageTest, PartsBounceOnlyOnceBurningAndPastTheirDelay)
     EXPECT_FLOAT_EQ(part->velocity.y, 8.0f);
 }
 
+TEST_F(DamageTest, StaticWallsOnlyNoteTheContactAndCraftsTouchAudiblyOnlyWhenFast)
+{
+    CTuber* a = AddPlayer();
+    CTuber* b = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 30.0f});
+    WallActor wall(50.0f);
+    CombatDispatch::OnPhysicsContact(*a, wall, {0.0f, 0.0f, -8.0f}, {1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(QueuedExplosionCount(), 0);  // no crash damage from the level itself
+    EXPECT_TRUE(a->wallContact);
+    EXPECT_FLOAT_EQ(a->wallNormal.z, -1.0f);
+    EXPECT_FLOAT_EQ(a->wallContactPoint.y, 2.0f);
+
+    a->speed = 40.0f;
+    b->speed = 21.0f;  // 19 apart: silent
+    CombatDispatch::OnPhysicsContact(*a, *b, {}, {});
+    EXPECT_GT(a->collisionSoundTimer, 0.5f);
+    b->speed = 20.0f;
+    CombatDispatch::OnPhysicsContact(*a, *b, {}, {});
+    EXPECT_FLOAT_EQ(a->collisionSoundTimer, 0.0f);
+    EXPECT_FLOAT_EQ(b->collisionSoundTimer, 0.0f);
+    a->collisionSoundTimer = 0.3f;
+    EXPECT_FALSE(CombatDispatch::HandleTuberCollision(*a, *b));  // not again within 0.5 s
+}
+
 TEST_F(DamageTest, CraftsOnOnePointArePushedApartWithoutNaN)
 {
     CTuber* a = AddCraft(1, ParticipantAIEasy, 2, {0.0f, 0.0f, 30.0f});
