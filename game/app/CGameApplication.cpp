@@ -23,6 +23,7 @@
 #include "game/app/CRenderDeviceComponent.h"
 #include "game/app/GameIcon.h"
 #include "game/combat/CCombatServices.h"
+#include "game/combat/ExplosionDescriptions.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CMenuPhase.h"
@@ -204,6 +205,7 @@ bool CGameApplication::Initialize(int pass)
 
     // The weapons: their table with its pictures, and the combat in every race.
     gWeaponDescriptions.Load();
+    LoadExplosionDescriptions();
     InstallCombat(CPlayGamePhase::Get());
 
     SelectInitialPhase(pass);

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "game/combat/CAgentCombatQueries.h"
+#include "game/combat/CTuberPart.h"
+
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
@@ -109,6 +111,7 @@ void InstallCombat(CPlayGamePhase& race)
     hooks.physicsContact = &CombatDispatch::OnPhysicsContact;
     hooks.physicsTrigger = &CombatDispatch::OnPhysicsTrigger;
     ConnectHudToCombat(CMainGameInterface::Get());
+    hooks.repulseCrafts = &CombatDispatch::RepelTubers;
 }
 
 void UninstallCombat(CPlayGamePhase& race)
@@ -122,8 +125,16 @@ void UninstallCombat(CPlayGamePhase& race)
     UninstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
     for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
-                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups})
+                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups, &hooks.repulseCrafts})
         *hook = nullptr;
     hooks.physicsContact = nullptr;
     hooks.physicsTrigger = nullptr;
+}
+
+void CCombatServices::OnTuberDestroyed(CTuber& tuber)
+{
+    Next().OnTuberDestroyed(tuber);
+    CTuberPartFabric::Get().SpawnParts(tuber);
+    // The blast only shows and sounds: no amount, no cause.
+    RequestLocalizedExplosion(tuber.GetWorldPosition(), &tuber, 0.0f, &tuber, 8, 0);
 }

@@ -21,6 +21,13 @@ public:
     float GetAgentMaxHPModifier(CTuber& tuber) override { return Next().GetAgentMaxHPModifier(tuber); }
     void EndAbilities(CTuber& tuber, bool keepPermanent) override { Next().EndAbilities(tuber, keepPermanent); }
     void SwitchAbility(CTuber& tuber, int32_t ability, bool on) override { Next().SwitchAbility(tuber, ability, on); }
+    void StartAbility(CTuber& tuber, int32_t ability, float seconds) override
+    {
+        Next().StartAbility(tuber, ability, seconds);
+    }
+    float GetAgentDamageModifier(CTuber& attacker) override { return Next().GetAgentDamageModifier(attacker); }
+    // The craft's wreck parts and its type-8 explosion.
+    void OnTuberDestroyed(CTuber& tuber) override;
 
 #define KORV_FORWARD_TO_NEXT(operation) \
     void operation(CTuber& tuber) override { Next().operation(tuber); }

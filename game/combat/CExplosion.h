@@ -53,14 +53,45 @@ public:
     CExplosionSimple(CTuber* attacker, float amount, CTuber* target, int32_t causeId);
 };
 
-// The explosion at a point of a hit: it damages its direct target.
+// The explosion at a point of a hit: its flash models and shock wave by type, and the damage to
+// its direct target.
 class CExplosionLocalized : public OvRecycled<CExplosionLocalized, CExplosion>
 {
 public:
-    explicit CExplosionLocalized(const ExplosionRequest& request);
+    static constexpr int32_t kMostModels = 6;
+    static constexpr float kCraftShockwaveRadius = 250.0f;
+    static constexpr float kFlashDistance = 3.0f;  // the bolt flashes sit beyond the hit point
+    static constexpr float kHomingPush = 1000.0f;
 
+    explicit CExplosionLocalized(const ExplosionRequest& request);
+    ~CExplosionLocalized() override;
+
+    // The explosion's lifetime for its type (a craft's: its second description model's).
+    static float TypeLifeTime(int32_t type);
+    // Once in the world: the flash models, the shock wave and the homing missile's push.
+    void Spawn();
+    void Update() override;
+    // The world's actor, while it still is the one made (another system may have deleted it).
+    OvActor* Live(int32_t index) const;
+
+    // A child actor the explosion made, with its key in the world.
+    struct Made
+    {
+        OvActor* actor = nullptr;
+        OvString key;
+    };
+    Made Shockwave;
+    Made Models[kMostModels];
     CTuber* Target = nullptr;
     int32_t LocalizedType = 0;
+    float ShockwaveRadius = 0.0f;
+    float Age = 0.0f;
+    float TotalLifeTime = 1.0f;
+
+private:
+    OvActor* AddFlash(const OvString& model, const OvVector3& position, float lifeTime);
+    void SpawnDescriptionModels();
+    void PushTarget();
 };
 
 // The area explosions of the nuclear weapons and of the mines and the exploding ability.

@@ -4,6 +4,7 @@
 
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvWorld.h"
+#include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
 #include "game/combat/CTuberWeapons.h"
@@ -11,6 +12,7 @@
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CTrigger.h"
 #include "game/race/CTuber.h"
+#include "game/race/CTuberServices.h"
 
 namespace {
 
@@ -128,15 +130,64 @@ void CWeaponPreBolt::Launch()
     }
 }
 
+void CWeaponPreBolt::Release()
+{
+    Dead = 1;
+    if (parent)
+    {
+        const OvMatrix placed = GetWorldMatrix();
+        parent = nullptr;
+        SetLocalMatrix(placed);
+    }
+    Kill();
+}
+
 void CWeaponPreBolt::Update()
 {
-    if (!Dead && Owner)
+    if (Dead)
+        return CWeapon::Update();
+    // Checked before firing: a charge whose owner died fires nothing.
+    if (!Owner || Owner->tuberDead)
     {
-        Dead = 1;
+        Release();
+        return CWeapon::Update();
+    }
+    Age += OvTimer::Get().frameTimeF;
+    if (Age >= ChargeTime)
+    {
         FireWeapon(Owner, WeaponId::kQuantumBolt, 1);
-        Kill();
+        Release();
+    }
+    else
+    {
+        const float f = ChargeTime > 0.0f ? Age / ChargeTime : 1.0f;
+        const float size = (1.0f - 0.7f * f) * 10.0f;
+        SetScale(size, size, size);
     }
     CWeapon::Update();
+}
+
+OvVector3 CBoltWeapon::PushAxis() const { return GetWorldMatrix().Row(2); }
+
+OvVector3 CWeaponDoubleBolt::PushAxis() const { return Front ? GetWorldMatrix().Row(2) : GetWorldMatrix().Row(2) * -1.0f; }
+
+void CBoltWeapon::OnContact(OvActor& other)
+{
+    if (&other == Owner)
+        return;
+    if (other.kind == ActorKind::kTrigger)
+        return;  // another object's sensing volume: nothing solid was hit
+    if (!Dead)
+    {
+        Finish(*this);
+        CTuber* target = other.kind == ActorKind::kTuber ? static_cast<CTuber*>(&other) : nullptr;
+        if (!target && other.physicHandle && GetTuberServices().IsPushable(other))
+            other.physicHandle->AddVelocityChange(PushAxis() * PushStrength(), false);
+        RequestLocalizedExplosion(GetWorldPosition(), Owner, Description ? Description->Damage : 0.0f, target,
+                                  HitType(), Id);
+    }
+    if (RunsBaseContact())
+        CWeapon::OnContact(other);
 }
 
 void CWeaponFrontFieldGenerator::Launch()

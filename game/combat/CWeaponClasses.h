@@ -46,8 +46,25 @@ protected:
     virtual const float* LightColour() const;
 };
 
-class CWeaponPlasmaBolt : public OvRecycled<CWeaponPlasmaBolt, CProjectileWeapon> {};
-class CWeaponDoubleBolt : public OvRecycled<CWeaponDoubleBolt, CProjectileWeapon>
+// The straight energy shots: a hit dies, pushes a loose body along the flight and queues a
+// localized explosion on what it hit.
+class CBoltWeapon : public CProjectileWeapon
+{
+public:
+    void OnContact(OvActor& other) override;
+
+protected:
+    // The velocity change a loose body gets along the bolt's flight.
+    virtual float PushStrength() const { return 100.0f; }
+    virtual int32_t HitType() const { return 0; }
+    // The direction a hit body is pushed.
+    virtual OvVector3 PushAxis() const;
+    // Whether a shot-down projectile is also handled by the weapon base.
+    virtual bool RunsBaseContact() const { return true; }
+};
+
+class CWeaponPlasmaBolt : public OvRecycled<CWeaponPlasmaBolt, CBoltWeapon> {};
+class CWeaponDoubleBolt : public OvRecycled<CWeaponDoubleBolt, CBoltWeapon>
 {
 public:
     static constexpr float kSideOffset = 1.0f;
@@ -56,16 +73,30 @@ public:
 
 protected:
     OvMatrix MuzzleOffset() const override;
+    OvVector3 PushAxis() const override;
+    bool RunsBaseContact() const override { return false; }
 };
 class CWeaponHomingMissile : public OvRecycled<CWeaponHomingMissile, CHomingWeapon> {};
-// The charge before a quantum bolt: its first tick fires the bolt for its owner.
+// The charge before a quantum bolt: it sits at its owner's nose, shrinking from scale 10 to 3,
+// and fires the bolt once the charge time has passed. An owner that died meanwhile fires nothing.
 class CWeaponPreBolt : public OvRecycled<CWeaponPreBolt, CWeapon>
 {
 public:
+    static constexpr float kChargeTime = 1.0f;
     void Launch() override;
     void Update() override;
+    float Age = 0.0f;
+    float ChargeTime = kChargeTime;
+
+private:
+    void Release();
 };
-class CWeaponQuantumBolt : public OvRecycled<CWeaponQuantumBolt, CProjectileWeapon> {};
+class CWeaponQuantumBolt : public OvRecycled<CWeaponQuantumBolt, CBoltWeapon>
+{
+protected:
+    float PushStrength() const override { return 400.0f; }
+    int32_t HitType() const override { return 2; }
+};
 // The first missile of a volley starts the craft's volley, which fires the others.
 class CWeaponSwarmer : public OvRecycled<CWeaponSwarmer, CHomingWeapon>
 {

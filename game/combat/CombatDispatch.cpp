@@ -1,14 +1,19 @@
 #include "game/combat/CombatDispatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CTuberPart.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
+#include "Engine/foundation/OvConfig.h"
+#include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
 #include "game/race/CTrigger.h"
 #include "game/race/CTuber.h"
 
@@ -25,8 +30,24 @@ constexpr float kHardHitHarmlessSpeed = 50.0f;
 constexpr float kHardHitWorstSpeed = 200.0f;
 constexpr float kHardHitWorstDamage = 10.0f;
 
+constexpr float kCollisionSoundGap = 0.5f;
+constexpr float kCollisionSoundSpeedGap = 20.0f;
+
 bool IsKind(const OvActor& actor, int32_t kind) { return actor.kind == kind; }
 bool IsDynamicPlain(const OvActor& actor) { return actor.kind == ActorKind::kPlain && actor.IsDynamicBody(); }
+bool IsStaticPlain(const OvActor& actor)
+{
+    const int32_t type = actor.physicModel.physicsType;
+    return actor.kind == ActorKind::kPlain && type >= OvPhysicModel::kStaticBox && type <= OvPhysicModel::kStaticMesh;
+}
+
+void NoteWallContact(CTuber& craft, const OvVector3& normalForce, const OvVector3& point)
+{
+    craft.wallContact = 1;
+    craft.wallContactPoint = point;
+    const float length = OvLength(normalForce);
+    craft.wallNormal = length > 0.0f ? normalForce * (1.0f / length) : OvVector3{};
+}
 
 CWeapon& AsWeapon(OvActor& actor) { return static_cast<CWeapon&>(actor); }
 CTuber& AsCraft(OvActor& actor) { return static_cast<CTuber&>(actor); }
@@ -145,14 +166,76 @@ void OnPhysicsContact(OvActor& a, OvActor& b, const OvVector3& normalForce, cons
     gContactNormalForce = normalForce;
 
     if (IsDynamicPlain(a) && IsKind(b, ActorKind::kTuber))
+    {
+        AsCraft(b).movingObjectHit = 1;
         return HandleHardWallHit(a, AsCraft(b));
+    }
     if (IsDynamicPlain(b) && IsKind(a, ActorKind::kTuber))
+    {
+        AsCraft(a).movingObjectHit = 1;
         return HandleHardWallHit(b, AsCraft(a));
+    }
+    if (IsKind(a, ActorKind::kTuberPart))
+        return static_cast<CTuberPart&>(a).OnContact(b);
+    if (IsKind(b, ActorKind::kTuberPart))
+        return static_cast<CTuberPart&>(b).OnContact(a);
     if (EitherWay(a, b, ActorKind::kProjectile, DispatchProjectileContact))
         return;
     if (EitherWay(a, b, ActorKind::kMine, DispatchMineContact))
         return;
-    TriggerEitherWay(a, b);
+    if (TriggerEitherWay(a, b))
+        return;
+    if (IsKind(a, ActorKind::kTuber) && IsKind(b, ActorKind::kTuber))
+    {
+        HandleTuberCollision(AsCraft(a), AsCraft(b));
+        return;
+    }
+    if (IsKind(a, ActorKind::kTuber) && IsStaticPlain(b))
+        return NoteWallContact(AsCraft(a), normalForce, point);
+    if (IsKind(b, ActorKind::kTuber) && IsStaticPlain(a))
+        return NoteWallContact(AsCraft(b), normalForce, point);
+}
+
+bool HandleTuberCollision(CTuber& a, CTuber& b)
+{
+    if (a.collisionSoundTimer < kCollisionSoundGap || b.collisionSoundTimer < kCollisionSoundGap ||
+        std::abs(a.speed - b.speed) < kCollisionSoundSpeedGap)
+        return false;
+    a.collisionSoundTimer = b.collisionSoundTimer = 0.0f;
+    return true;
+}
+
+void RepelTubers()
+{
+    static const float* minDistance = OvConfig::GetFloat("tuber.Collision.TuberCollisionMinDistance", 2.0f);
+    static const float* maxDistance = OvConfig::GetFloat("tuber.Collision.TuberCollisionMaxDistance", 5.0f);
+    static const float* power = OvConfig::GetFloat("tuber.Collision.TuberCollisionPower", 3.0f);
+    CRaceSetup* setup = CPlayGamePhase::Get().setup ? CPlayGamePhase::Get().setup : &gRaceSetup;
+    if (!setup || !(*maxDistance > *minDistance))
+        return;
+    CTuber* crafts[kParticipantCount];
+    int32_t count = 0;
+    for (int32_t i = 0; i < kParticipantCount; ++i)
+        if (CRaceParticipant* participant = setup->GetParticipant(i); participant && participant->IsActive() && participant->craft)
+            crafts[count++] = participant->craft;
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t j = i + 1; j < count; ++j)
+        {
+            CTuber& a = *crafts[i];
+            CTuber& b = *crafts[j];
+            if (a.tuberDead || b.tuberDead || !a.physicHandle || !b.physicHandle)
+                continue;
+            const OvVector3 d = a.GetWorldPosition() - b.GetWorldPosition();
+            const float length = OvLength(d);
+            if (!(length < *maxDistance))
+                continue;
+            const float distance = std::max(length, *minDistance);
+            const float strength = (*maxDistance - distance) * *power / (*maxDistance - *minDistance);
+            // Two crafts on one point have no direction between them: push them apart sideways.
+            const OvVector3 direction = length > 0.0f ? d * (1.0f / length) : OvVector3{1.0f, 0.0f, 0.0f};
+            a.physicHandle->AddVelocityChange(direction * strength, false);
+            b.physicHandle->AddVelocityChange(direction * -strength, false);
+        }
 }
 
 void OnPhysicsTrigger(OvActor& trigger, OvActor& other, uint32_t status)

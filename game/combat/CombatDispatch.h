@@ -30,6 +30,12 @@ bool DispatchTriggerContact(CTrigger& trigger, OvActor& other);
 void HandleHardWallHit(OvActor& object, CTuber& craft);
 // Crash damage for a relative speed.
 float HardWallDamage(float relativeSpeed);
+// Two crafts touch: both collision-sound timers restart when the speed difference is 20 or more
+// and neither craft collided in the last 0.5 s. True when they did.
+bool HandleTuberCollision(CTuber& a, CTuber& b);
+// Pushes the living crafts of the active participants apart when closer than the collision
+// maximum distance; two crafts on one point are pushed along a fixed axis.
+void RepelTubers();
 // The collision groups of the race: crafts, level, projectiles, mines and triggers.
 void SetupCollisionGroups();
 

@@ -14,6 +14,7 @@ enum class RaceFont : int32_t
     Font30,
     Font32,
     Font50,
+    Font16,  // the message rows
 };
 
 // One animated HUD text as the race asks for it: where, how it comes and goes, how it looks.

@@ -329,16 +329,6 @@ void CTuber::SetLocalPlayer()
     GetTuberServices().OnLocalPlayerAssigned(*this);
 }
 
-bool CTuber::TakeDamage(float amount, CTuber* attacker, int32_t causeId)
-{
-    if (invulnerable || !(amount > 0.0f))
-        return false;
-    health = std::max(0.0f, health - amount);
-    lastAttacker = attacker;
-    causeWeaponId = causeId;
-    return true;
-}
-
 bool CTuber::IsSameTeam(const CTuber& other) const
 {
     return participant && other.participant && participant->team == other.participant->team;

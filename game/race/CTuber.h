@@ -51,9 +51,21 @@ public:
     void AddTouchedObject(OvActor* actor) { touchedObjects.PushBack(actor); }
     void UpdateStrafe();
     void ReleaseIncomingLocks();
-    // Lowers health by a positive amount and records attacker and cause; false (nothing done)
-    // when the craft is invulnerable or the amount is not positive. Health stops at 0.
+    // Damage, death and respawn (CTuberDamage.cpp).
+    // Lowers health by a positive amount, scaled for AI attackers, and records attacker and cause;
+    // false (nothing done) when the craft is invulnerable or the amount is not positive. A hit
+    // with an attacker that takes health to 0 or below destroys the craft and scores the frag;
+    // damage without an attacker may leave health below 0 on a living craft.
     bool TakeDamage(float amount, CTuber* attacker, int32_t causeId);
+    void Die();
+    void ShowDeathMessages();
+    // While dead: counts the respawn time and respawns when it has run out.
+    void CountRespawn(float frameTime);
+    void Respawn();
+    // Healing zones and the hyper-brake's regeneration.
+    void Regenerate(float frameTime);
+    // A name as the text renderer's colour mark: byte 1, AARRGGBB, the name, byte 2.
+    static OvString ColourMark(const OvString& name, const float colour[4]);
     // The player's craft: the only one of the set-up's active participants with the flag.
     void SetLocalPlayer();
 
@@ -110,6 +122,12 @@ public:
     uint8_t strafeRight = 0;
     OvList<OvActor*> touchedObjects;
     float collisionSoundTimer = 1000.0f;  // time since the last craft collision
+    // Contacts of the last physics step: a static wall (point and normal for the scraping) and a
+    // moving world object.
+    uint8_t wallContact = 0;
+    OvVector3 wallContactPoint;
+    OvVector3 wallNormal;
+    uint8_t movingObjectHit = 0;
 
     // Energy and health.
     float turboEnergy = 0.0f;
@@ -169,6 +187,7 @@ public:
     float respawnTimer = 0.0f;
     float lastKillTime = -1.0f;
     int32_t killStreak = 0;
+    int32_t multiKillText = 0;  // the HUD handle of the multi-kill text on screen, 0 none
 
     // Abilities.
     uint8_t invisible = 0;

@@ -1,5 +1,6 @@
 #include "game/race/CTuberServices.h"
 
+#include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvActor.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/race/CAIKernel.h"
@@ -92,8 +93,18 @@ void CTuberServices::UpdateAgent(CTuber& tuber)
         tuber.Move();  // no driver: the craft coasts
 }
 
+float CTuberServices::GetAgentDamageModifier(CTuber& attacker)
+{
+    const CAgent* agent = attacker.participant ? attacker.participant->agent : nullptr;
+    return agent && agent->settings ? agent->settings->damageModifier : 1.0f;
+}
+
 float CTuberServices::GetAgentMaxHPModifier(CTuber& tuber)
 {
     const CAgent* agent = tuber.participant ? tuber.participant->agent : nullptr;
     return agent && agent->settings ? agent->settings->maxHPModifier : 1.0f;
 }
+
+void CTuberServices::UpdateRespawn(CTuber& tuber) { tuber.CountRespawn(OvTimer::Get().frameTimeF); }
+
+void CTuberServices::UpdateHealing(CTuber& tuber) { tuber.Regenerate(OvTimer::Get().frameTimeF); }

@@ -53,8 +53,16 @@ public:
     virtual void ForgetWeapons(CTuber& tuber) {}
 
     // Damage, death and respawn.
-    virtual void UpdateRespawn(CTuber& tuber) {}
-    virtual void UpdateHealing(CTuber& tuber) {}
+    // The stand-in counts the respawn time and regenerates the craft (CTuber::CountRespawn,
+    // CTuber::Regenerate).
+    virtual void UpdateRespawn(CTuber& tuber);
+    virtual void UpdateHealing(CTuber& tuber);
+    // The craft was destroyed: its wreck parts and its own explosion (the combat fills this).
+    virtual void OnTuberDestroyed(CTuber& tuber) {}
+    // The factor by which an AI attacker's agent scales its damage.
+    virtual float GetAgentDamageModifier(CTuber& attacker);
+    // Starts, or restarts when running, one of the craft's timed abilities for that long.
+    virtual void StartAbility(CTuber& tuber, int32_t ability, float seconds) {}
 
     // Pickups and abilities.
     static constexpr int32_t kAbilityInvisibility = 0, kAbilityInvulnerability = 1, kAbilityQuadDamage = 2,

@@ -332,6 +332,7 @@ TEST_F(FinishedCraftContactTest, ThePlayerPassesThroughACraftThatHasFinishedAndO
         ASSERT_NE(other, nullptr);
         ASSERT_NE(other->physicHandle, nullptr);
         other->tuberDead = 1;  // held in place: a wreck only coasts, it does not hover
+        other->respawnTimer = -100.0f;  // and stays a wreck for the whole test
         if (finishFirst)
             other->OnRaceFinished(false);
         CInputMessage::Global().moveForward = 1;
