@@ -316,12 +316,15 @@ CProfile* ProfileList::Add(const OvString& profileName)
 
 void ProfileList::Remove(const OvString& profileName)
 {
-    CProfile* profile = Find(profileName);
-    if (profile == nullptr)
+    Remove(Find(profileName));
+}
+
+void ProfileList::Remove(CProfile* profile)
+{
+    if (profile == nullptr || !profiles.Find(profile))
         return;
     if (profile == current)
         current = nullptr;
-    profiles.Find(profile);
     profiles.EraseCurrent();
     delete profile;
 }

@@ -125,6 +125,9 @@ public:
     CProfile* Add(const OvString& profileName);
     // Deletes the first profile of this name (current becomes null when it was current). No save.
     void Remove(const OvString& profileName);
+    // Deletes exactly this profile of the list (a file may hold two of one name); current becomes
+    // null when it was current. Nothing for a profile not in the list. No save.
+    void Remove(CProfile* profile);
 
     // Writes every profile to the save folder's "profiles.sav" through a temporary file; when
     // that fails the profiles stay in memory, and the old file is untouched. False on failure.

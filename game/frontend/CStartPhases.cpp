@@ -12,6 +12,7 @@
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/CProfilePages.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
@@ -107,6 +108,9 @@ void CLoadMenuPhase::Start()
         InstallAIProfileFrontEnd();
         InstallKeySequenceDetector();
         profiles.Select();
+        CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
+        if (!pages.profiles)
+            pages.profiles = &CChooseProfilePhase::Get();
     }
     if (startRaceOnStart)
     {
@@ -116,7 +120,11 @@ void CLoadMenuPhase::Start()
     }
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.Request(&CMenuPhase::Get(), PhaseRequestSwitch);
-    phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+    // Without a current profile the player chooses or creates one first.
+    if (ProfileList::Get().Current())
+        phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+    else
+        phases.Request(&CChooseProfilePhase::Get(), PhaseRequestPush);
 }
 
 bool CLoadMenuPhase::RequestStandInRaceFromMenu()

@@ -23,6 +23,7 @@
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/CProfilePages.h"
 #include "tests/Engine/ui/UITestSupport.h"
 
 namespace
@@ -407,6 +408,12 @@ TEST_F(MenuPhases, TheDefaultsNoticeIsBuiltOnTheFirstStartOnly)
 // Suffix keys whose defaults are what the content wants: a widget is visible without them.
 bool IsOptionalSuffix(const std::string& key)
 {
+    // A multi-column list places its own headers and scroll frame; their keys only override.
+    const size_t dollar = key.find('$');
+    if (dollar != std::string::npos &&
+        (key.find("$ScrollFrame$", dollar) != std::string::npos ||
+         key.find_first_not_of("0123456789", dollar + 1) == std::string::npos))
+        return true;
     for (const char* suffix : {"$FullScreen", "$Color", "$Font", "$FontName", "$Shadow", "$DeltaY", "$ColumnWidths"})
     {
         const std::string end(suffix);
@@ -424,6 +431,11 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     CPhaseFader::Get().Start(nullptr, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     OpenMainMenu();
     phases.Request(&CConfirmationPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
+    phases.Request(&CChooseProfilePhase::Get(), PhaseRequestPush);
+    phases.Request(&CCreateProfilePhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
     moviesOn = true;

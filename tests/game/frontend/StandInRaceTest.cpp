@@ -11,6 +11,7 @@
 #include "Engine/ui/OvUIMain.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/frontend/CMainMenuPhase.h"
+#include "game/frontend/CProfilePages.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CPlayGamePhase.h"
@@ -74,8 +75,8 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
     OvTimer::Get().frameTimeF = 0.0f;
     EXPECT_EQ(OvPhaseManager::Get().PendingRequests(), 1);
     OvPhaseManager::Get().ProcessRequests();
-    // Back through the start screen, which opens the menus.
-    EXPECT_EQ(OvPhaseManager::Get().Top(), &CMainMenuPhase::Get());
+    // Back through the start screen, which opens the menus: the chooser, as no profile is current.
+    EXPECT_EQ(OvPhaseManager::Get().Top(), &CChooseProfilePhase::Get());
     EXPECT_EQ(OvPhaseManager::Get().Depth(), 2);
     race.End();
     EXPECT_EQ(race.world, nullptr);
