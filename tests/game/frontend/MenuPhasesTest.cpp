@@ -19,11 +19,13 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "tests/Engine/ui/UITestSupport.h"
+#include "tests/game/frontend/MenuTestSupport.h"
 
 namespace
 {
@@ -46,12 +48,7 @@ PagePhase optionsPage, highScoresPage, creditsPage, profilesPage, encyclopediaPa
 class MenuPhases : public UITest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* bin = std::getenv("KORV_TEST_BIN");
-        archive = new OvDataFile(
-            OvString((std::filesystem::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Packages.dat").string().c_str()));
-    }
+    static void SetUpTestSuite() { archive = OpenPackedArchive(); }
     static void TearDownTestSuite()
     {
         delete archive;
@@ -94,13 +91,7 @@ protected:
     }
 
     // One frame in the game's order: widget callbacks, the phase requests, the phases, the UI.
-    void Frame()
-    {
-        ui.ProcessEvents();
-        phases.ProcessRequests();
-        phases.Tick();
-        ui.Tick(0.1f);
-    }
+    void Frame() { RunMenuFrame(ui, phases); }
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -424,6 +415,9 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     CPhaseFader::Get().Start(nullptr, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     OpenMainMenu();
     phases.Request(&CConfirmationPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CHighscorePhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
     moviesOn = true;
