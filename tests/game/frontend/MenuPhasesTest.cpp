@@ -404,7 +404,14 @@ bool IsOptionalSuffix(const std::string& key)
         if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
             return true;
     }
-    return false;
+    // The inner parts a combo box or a list builds for itself ("<name>$Button", "<name>$3",
+    // "<name>$ScrollFrame$...") are placed by their owner, not by a key of their own.
+    for (const char* part : {"$Button", "$ScrollFrame$"})
+        if (key.find(part) != std::string::npos)
+            return true;
+    const size_t dollar = key.rfind('$');
+    return dollar != std::string::npos && dollar + 1 < key.size() &&
+           key.find_first_not_of("0123456789", dollar + 1) == std::string::npos;
 }
 
 TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
