@@ -8,6 +8,7 @@
 #include "Engine/foundation/OvLocalization.h"
 #include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
@@ -107,6 +108,7 @@ void CLoadMenuPhase::Start()
         LoadCatalogues();
         InstallAIProfileFrontEnd();
         InstallKeySequenceDetector();
+        InstallHighscorePage();
         profiles.Select();
         CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
         if (!pages.profiles)

@@ -19,12 +19,14 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
 #include "tests/Engine/ui/UITestSupport.h"
+#include "tests/game/frontend/MenuTestSupport.h"
 
 namespace
 {
@@ -47,12 +49,7 @@ PagePhase optionsPage, highScoresPage, creditsPage, profilesPage, encyclopediaPa
 class MenuPhases : public UITest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* bin = std::getenv("KORV_TEST_BIN");
-        archive = new OvDataFile(
-            OvString((std::filesystem::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Packages.dat").string().c_str()));
-    }
+    static void SetUpTestSuite() { archive = OpenPackedArchive(); }
     static void TearDownTestSuite()
     {
         delete archive;
@@ -95,13 +92,7 @@ protected:
     }
 
     // One frame in the game's order: widget callbacks, the phase requests, the phases, the UI.
-    void Frame()
-    {
-        ui.ProcessEvents();
-        phases.ProcessRequests();
-        phases.Tick();
-        ui.Tick(0.1f);
-    }
+    void Frame() { RunMenuFrame(ui, phases); }
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -420,7 +411,14 @@ bool IsOptionalSuffix(const std::string& key)
         if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
             return true;
     }
-    return false;
+    // The inner parts a combo box or a list builds for itself ("<name>$Button", "<name>$3",
+    // "<name>$ScrollFrame$...") are placed by their owner, not by a key of their own.
+    for (const char* part : {"$Button", "$ScrollFrame$"})
+        if (key.find(part) != std::string::npos)
+            return true;
+    const size_t dollar = key.rfind('$');
+    return dollar != std::string::npos && dollar + 1 < key.size() &&
+           key.find_first_not_of("0123456789", dollar + 1) == std::string::npos;
 }
 
 TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
@@ -436,6 +434,9 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
     phases.Request(&CChooseProfilePhase::Get(), PhaseRequestPush);
     phases.Request(&CCreateProfilePhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CHighscorePhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
     moviesOn = true;
