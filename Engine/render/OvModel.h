@@ -36,6 +36,8 @@ struct OvModelActor
     uint8_t uprightBillboard = 0;
     float age = 0.0f;
     const class OvTexture* lightMap = nullptr;
+    uint8_t receivesProjection = 0;  // projector lights may add onto it
+    const void* owner = nullptr;     // the drawing actor itself (a projector skips its own)
 };
 
 // Presets a draw may ask for besides 0 to 29.

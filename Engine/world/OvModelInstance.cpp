@@ -115,6 +115,8 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
     drawn.fromMap = actor.fromMap;
     drawn.age = actor.world ? actor.world->worldTime - actor.creationTime : 0.0f;
     drawn.lightMap = actor.lightMap.texture;
+    drawn.receivesProjection = actor.renderFlagC;
+    drawn.owner = &actor;
     model->Render(nullptr, drawCamera, &drawn, preset);
 }
 
