@@ -40,6 +40,8 @@ struct OvModelActor
     const struct OvParticleSystemView* particles = nullptr;
     const struct OvTrailView* trail = nullptr;
     const struct OvClothView* cloth = nullptr;  // a cloth actor's simulated mesh
+    uint8_t receivesProjection = 0;  // projector lights may add onto it
+    const void* owner = nullptr;     // the drawing actor itself (a projector skips its own)
 };
 
 // Presets a draw may ask for besides 0 to 29.

@@ -3,6 +3,7 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvFlareRenderer.h"
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvTexture.h"
 #include "Engine/world/OvRecordInput.h"
@@ -68,6 +69,8 @@ OvLight::OvLight()
     kind = ActorKind::kLight;
     modelOverrideName = "MapEditor.Geometry.Light";
 }
+
+OvLight::~OvLight() { gFlareRenderer.RemoveFlare(this); }
 
 void OvLight::Kill()
 {

@@ -47,7 +47,8 @@ public:
     static constexpr int32_t kTextureSetSize = 5;
 
     OvLight();
-    ~OvLight() override = default;
+    // Takes the light's flare record with it.
+    ~OvLight() override;
 
     // With a fade-out time the fade starts and the light dies when it ends; otherwise at once.
     void Kill() override;

@@ -122,6 +122,8 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
             clothView = {cloth->renderVertices, cloth->vertexCount, cloth->renderIndices, cloth->indexCount};
             drawn.cloth = &clothView;
         }
+    drawn.receivesProjection = actor.renderFlagC;
+    drawn.owner = &actor;
     model->Render(nullptr, drawCamera, &drawn, preset);
 }
 

@@ -227,6 +227,8 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
         actor->Render();
     }
     gWorldRenderer.EndPrepare();
+    if (!gReflectionRenderer.inPass)
+        GatherFlares(world, camera);
 }
 
 void OvWorldRendererHost::RenderWorld(OvWorld& world, OvCamera& camera)
@@ -236,7 +238,10 @@ void OvWorldRendererHost::RenderWorld(OvWorld& world, OvCamera& camera)
     else
         gWorldRenderer.Render([&] { DrawSkyBox(world.GetSkyBox(), camera); });
     if (!gReflectionRenderer.inPass)
+    {
+        RenderFlares(camera);
         gDebugRenderer.Render(camera);
+    }
 }
 
 void OvWorldRendererHost::DescribeLamp(const OvVector3& centre, LightInfo& info)

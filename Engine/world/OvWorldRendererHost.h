@@ -4,12 +4,15 @@
 // per-view walk over the world's lights and actors, and the world pass. Until post-processing
 // and reflections exist the world is drawn straight to the back buffer.
 
+#include "Engine/render/OvFlareRenderer.h"
 #include "Engine/render/OvWorldRenderer.h"
 
 class OvSkyBox;
+class OvLight;
 #include "Engine/world/OvWorldHost.h"
 
 #include <functional>
+#include <vector>
 
 class OvActor;
 class OvMesh;
@@ -65,10 +68,18 @@ public:
     static void DescribeLamp(const OvVector3& centre, LightInfo& info);
     // Draws the world's sky box before the sky-layer list.
     std::function<void()> drawSky;
+    // The flare pass's view of a light: its texture switches, values and flags read as glow and
+    // lens-flare data, and its fade times.
+    static OvFlareLight FlareLightOf(OvLight& light);
+    // Updates the flare records for the view (flares on, lens-flare pass switched on).
+    void GatherFlares(OvWorld& world, const OvCamera& camera);
+    // Draws the glows and lens-flare chains through the canvas after the world pass.
+    static void RenderFlares(const OvCamera& camera);
     // Where models load from; the current file system when null.
     OvVirtualFileSystem* fileSystem = nullptr;
 
 private:
+    std::vector<OvFlareLight> flareLights;  // kept between views
     OvWorldHost* previousHost = nullptr;
     bool ownsGetMesh = false, ownsResolvePreset = false, ownsSubmit = false;
 };

@@ -10,6 +10,7 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvFlareRenderer.h"
 #include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvReflectionRenderer.h"
@@ -107,6 +108,7 @@ void CPlayGamePhase::Start()
     OvTimer::Get().minFrameTime = kMinimumFrameTime;
     OvEngine::Get().physicsEnabled = 1;
 
+    gFlareRenderer.Clear();
     quit = 0;
     endMessageShown = 0;
     timeTrialLap = -10;
@@ -284,6 +286,8 @@ bool CPlayGamePhase::Update()
 
 void CPlayGamePhase::UpdateRunning()
 {
+    // The crafts add their flare occluders afresh every frame.
+    gFlareRenderer.ClearOccluders();
     Call(hooks.drainExplosions);
     if (world)
         world->Update();

@@ -399,12 +399,6 @@ TEST_F(MenuPhases, TheDefaultsNoticeIsBuiltOnTheFirstStartOnly)
 // Suffix keys whose defaults are what the content wants: a widget is visible without them.
 bool IsOptionalSuffix(const std::string& key)
 {
-    // A multi-column list places its own headers and scroll frame; their keys only override.
-    const size_t dollar = key.find('$');
-    if (dollar != std::string::npos &&
-        (key.find("$ScrollFrame$", dollar) != std::string::npos ||
-         key.find_first_not_of("0123456789", dollar + 1) == std::string::npos))
-        return true;
     for (const char* suffix : {"$FullScreen", "$Color", "$Font", "$FontName", "$Shadow", "$DeltaY", "$ColumnWidths"})
     {
         const std::string end(suffix);
