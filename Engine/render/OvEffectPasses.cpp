@@ -282,35 +282,3 @@ void OvClothActorRenderer::Draw(const OvClothView& cloth)
     device->DrawIndexedPrimitiveUP(gpu::Primitive::TriangleList, cloth.vertexCount, indexCount / 3, cloth.indices,
                                    gpu::IndexFormat::U32, cloth.vertices, kClothVertexStride);
 }
-
-// ---- Device links ------------------------------------------------------------------------------
-
-void OvAddEffectPassLinks(OvRenderDeviceLinks& links)
-{
-    // Each entry runs what was linked before it, then these passes (the trail pass starts first and
-    // the particle pass later, in the device's order of passes).
-    links.initRenderers = [previous = links.initRenderers](int32_t quality) {
-        gTrailRenderer.Initialize();
-        if (previous)
-            previous(quality);
-        gNewParticleSystemRenderer.Initialize();
-    };
-    links.passesLost = [previous = links.passesLost] {
-        if (previous)
-            previous();
-        gTrailRenderer.OnLostDevice();
-        gNewParticleSystemRenderer.OnLostDevice();
-    };
-    links.passesReset = [previous = links.passesReset] {
-        if (previous)
-            previous();
-        gTrailRenderer.OnResetDevice();
-        gNewParticleSystemRenderer.OnResetDevice();
-    };
-    links.passesShutdown = [previous = links.passesShutdown] {
-        if (previous)
-            previous();
-        gTrailRenderer.Shutdown();
-        gNewParticleSystemRenderer.Shutdown();
-    };
-}

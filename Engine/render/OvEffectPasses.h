@@ -7,6 +7,7 @@
 // resources live from Initialize to Shutdown and are made again around a device reset.
 
 #include "Engine/foundation/OvMath.h"
+#include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvEffectViews.h"
 #include "platform/gpu/Device.h"
 
@@ -27,20 +28,18 @@ struct OvParticleVertex
 static_assert(sizeof(OvParticleVertex) == 52);
 
 // What both passes share: resources made once by Initialize, released by Shutdown and made anew
-// around a device reset, all on the device they were made on.
-class OvEffectPass
+// around a device reset, all on the device they were made on. They are render passes of their
+// kind, started, reset and shut down with the device's other passes.
+class OvEffectPass : public OvBaseRenderer
 {
 public:
-    OvEffectPass() = default;
-    virtual ~OvEffectPass() = default;
-    OvEffectPass(const OvEffectPass&) = delete;
-    OvEffectPass& operator=(const OvEffectPass&) = delete;
+    explicit OvEffectPass(OvRenderPassKind kind) : OvBaseRenderer(kind) {}
 
     // Makes the resources once; false (and nothing drawn) when they cannot be made.
-    bool Initialize();
-    void Shutdown();
-    void OnLostDevice();
-    void OnResetDevice();
+    bool Initialize() override;
+    void Shutdown() override;
+    void OnLostDevice() override;
+    void OnResetDevice() override;
 
     bool IsInitialised() const { return initialised != 0; }
 
@@ -63,6 +62,7 @@ private:
 class OvNewParticleSystemRenderer : public OvEffectPass
 {
 public:
+    OvNewParticleSystemRenderer() : OvEffectPass(OvRenderPassKind::Particles) {}
     static constexpr int32_t kQuadsPerBuffer = 1024;
     static constexpr int32_t kBufferCount = 4;
     static constexpr int32_t kVertexStride = sizeof(OvParticleVertex);
@@ -101,6 +101,7 @@ private:
 class OvTrailRenderer : public OvEffectPass
 {
 public:
+    OvTrailRenderer() : OvEffectPass(OvRenderPassKind::Trail) {}
     static constexpr int32_t kVertexCapacity = 6000;
     static constexpr int32_t kIndexCapacity = 6000;
     // A quad takes 4 vertices and 6 indices: the index buffer holds 1000 of them.
@@ -134,8 +135,3 @@ public:
 extern OvNewParticleSystemRenderer gNewParticleSystemRenderer;
 extern OvClothActorRenderer gClothActorRenderer;
 extern OvTrailRenderer gTrailRenderer;
-
-struct OvRenderDeviceLinks;
-// Starts, resets and shuts down both passes with the device. A stand-in until the passes join the
-// device's own list of passes.
-void OvAddEffectPassLinks(OvRenderDeviceLinks& links);

@@ -8,7 +8,6 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvCanvas.h"
-#include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvMovieTextureRenderer.h"
 #include "Engine/render/OvPostProcess.h"
@@ -49,7 +48,6 @@ OvRenderDeviceLinks OvManagerLinks()
     OvAddMovieLinks(links);
     OvAddPostProcessLinks(links);
     OvAddRenderPassLinks(links);
-    OvAddEffectPassLinks(links);
     return links;
 }
 

@@ -6,12 +6,12 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvNewParticleSystem.h"
 #include "Engine/world/OvTrail.h"
+#include "tests/Engine/render/PpmWriter.h"
 #include "tests/game/race/ConfigFixture.h"
 #include "tests/tools/SampleTrackView.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace {
 
@@ -52,13 +52,7 @@ protected:
 
     static void WritePpm(const std::vector<uint8_t>& bgra)
     {
-        std::ofstream out(SampleTrackView::BinDir() / "sample-track-effects.ppm", std::ios::binary | std::ios::trunc);
-        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-        {
-            const char rgb[3] = {char(bgra[i + 2]), char(bgra[i + 1]), char(bgra[i])};
-            out.write(rgb, 3);
-        }
+        render_test::WritePpm(SampleTrackView::BinDir() / "sample-track-effects.ppm", bgra, kWidth, kHeight);
     }
 };
 

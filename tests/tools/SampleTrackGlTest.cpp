@@ -7,25 +7,14 @@
 #include "Engine/world/OvLight.h"
 #include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvWorld.h"
+#include "tests/Engine/render/PpmWriter.h"
 #include "tests/game/race/ConfigFixture.h"
 #include "tests/tools/SampleTrackView.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace {
-
-void WritePpm(const std::filesystem::path& path, const std::vector<uint8_t>& bgra, int width, int height)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-    {
-        const char rgb[3] = {char(bgra[i + 2]), char(bgra[i + 1]), char(bgra[i])};
-        out.write(rgb, 3);
-    }
-}
 
 class SampleTrackGl : public ConfigFixture, public ::testing::WithParamInterface<const char*>
 {
@@ -47,7 +36,7 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
 
     const std::vector<uint8_t> frame = view.Frame(true);
     ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
-    WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-start.ppm"), frame, kWidth, kHeight);
+    render_test::WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-start.ppm"), frame, kWidth, kHeight);
 
     // The camera is inside the tube: nearly every pixel shows its wall, bright near the lamp.
     size_t drawn = 0, bright = 0;
@@ -67,7 +56,7 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
             half = static_cast<OvPathNode*>(entry.value);
     ASSERT_NE(half, nullptr);
     view.PlaceCamera(half->GetWorldMatrix());
-    WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
+    render_test::WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-middle.ppm"), view.Frame(true), kWidth, kHeight);
 
     // Inside its lit tunnel, a little before a steady lamp, with only the map's own lights.
     for (const auto& entry : view.map->Lights())
@@ -77,7 +66,7 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
             before.SetTranslation(before.Translation() - before.Row(1) * 6.0f - before.Row(2) * 30.0f);
             view.PlaceCamera(before);
             view.lamp->SetPosition(0.0f, 10000.0f, 0.0f);
-            WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-tunnel.ppm"), view.Frame(true), kWidth, kHeight);
+            render_test::WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + "-tunnel.ppm"), view.Frame(true), kWidth, kHeight);
             break;
         }
 
@@ -89,7 +78,7 @@ TEST_P(SampleTrackGl, TrackDrawnFromTheFirstStartLocationFillsTheView)
             {
                 const OvPathNode* from = kind == PathLinkKind::kFork ? node->next->next->next : node->previous;
                 view.PlaceCamera(from->GetWorldMatrix());
-                WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + suffix), view.Frame(true), kWidth, kHeight);
+                render_test::WritePpm(SampleTrackView::BinDir() / ("sample-track-" + name + suffix), view.Frame(true), kWidth, kHeight);
                 break;
             }
 }

@@ -3,6 +3,7 @@
 // ribbon fades from its head to its tail.
 
 #include "Engine/render/OvCamera.h"
+#include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvWorldRenderer.h"
@@ -36,6 +37,7 @@ protected:
     {
         const float grey[3] = {0.5f, 0.5f, 0.5f};
         SetUpGl("effect passes test", kWidth, kHeight, "Materials.Test.Grey", grey);
+        OvAddRenderPassLinks(gRenderDevice.links);  // the passes under test start with the device
         OvDdsImage white = render_test::MakeImage(4, 4, 1);
         for (uint8_t& byte : white.levelData[0])
             byte = 0xFF;

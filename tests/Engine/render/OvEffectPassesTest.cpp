@@ -3,6 +3,7 @@
 // buffers' capacity, and cloths with and without their arrays.
 
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "tests/Engine/render/RenderTestSupport.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
+        OvAddRenderPassLinks(gRenderDevice.links);  // the passes under test start with the device
         ASSERT_TRUE(Start());
         ASSERT_TRUE(gNewParticleSystemRenderer.IsInitialised()) << "started with the device";
         ASSERT_TRUE(gTrailRenderer.IsInitialised());

@@ -21,6 +21,7 @@
 #include "Engine/render/OvTexture.h"
 #include "platform/system/System.h"
 #include "tools/SampleMovies.h"
+#include "tests/Engine/render/PpmWriter.h"
 
 namespace gpu = platform::gpu;
 namespace sys = platform::system;
@@ -107,16 +108,7 @@ protected:
         if (!prefix)
             return;
         const std::string path = std::string(prefix) + "-" + std::to_string(shots++) + ".ppm";
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            return;
-        std::fprintf(file, "P6\n%d %d\n255\n", kMenuMovieWidth, kMenuMovieHeight);
-        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-        {
-            const uint8_t rgb[3] = {bgra[i + 2], bgra[i + 1], bgra[i]};
-            std::fwrite(rgb, 1, 3, file);
-        }
-        std::fclose(file);
+        render_test::WritePpm(path, bgra, kMenuMovieWidth, kMenuMovieHeight);
     }
 
     std::unique_ptr<OvDataFile> archive;

@@ -14,7 +14,6 @@
 #include "Engine/foundation/OvFileSystem.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/render/OvDds.h"
-#include "Engine/render/OvEffectPasses.h"
 #include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
@@ -89,10 +88,8 @@ protected:
         // The post-processing chain is built by the tests that look at it.
         gRenderDevice.links.initPostProcessing = nullptr;
         gRenderDevice.links.postProcessingRelease = nullptr;
-        // So are the render passes, but for the particle and trail passes, which start with the
-        // device as in the game.
+        // So are the render passes.
         ClearRenderPassLinks(gRenderDevice.links);
-        OvAddEffectPassLinks(gRenderDevice.links);
         WriteTexture("MapEditor.Textures.DefaultBlack1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteTexture("MapEditor.Textures.DefaultWhite1x1", TextureRecord(MakeImage(1, 1, 1), 2));
         WriteShader("Shaders.Default.SharedHandles", kPlainEffect);
@@ -109,7 +106,6 @@ protected:
         OvAddCanvasLinks(gRenderDevice.links);
         OvAddPostProcessLinks(gRenderDevice.links);
         OvAddRenderPassLinks(gRenderDevice.links);
-        OvAddEffectPassLinks(gRenderDevice.links);
         gRenderDevice.shaderQuality = 1;
         gRenderDevice.fogActive = 0;
         gTextureManager.fileSystem = nullptr;

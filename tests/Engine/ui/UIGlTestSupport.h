@@ -22,6 +22,7 @@
 #include "Engine/render/OvTexture.h"
 #include "UITestSupport.h"
 #include "platform/system/System.h"
+#include "tests/Engine/render/PpmWriter.h"
 
 namespace gpu = platform::gpu;
 namespace sys = platform::system;
@@ -126,16 +127,7 @@ protected:
             return;
         std::vector<uint8_t> bgra;
         Device().ReadPixels(Device().BackBuffer(), gpu::Rect{0, 0, OvBackBufferWidth, OvBackBufferHeight}, &bgra);
-        FILE* file = std::fopen(path, "wb");
-        if (!file)
-            return;
-        std::fprintf(file, "P6\n%d %d\n255\n", OvBackBufferWidth, OvBackBufferHeight);
-        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-        {
-            const uint8_t rgb[3] = {bgra[i + 2], bgra[i + 1], bgra[i]};
-            std::fwrite(rgb, 1, 3, file);
-        }
-        std::fclose(file);
+        render_test::WritePpm(path, bgra, OvBackBufferWidth, OvBackBufferHeight);
     }
 
     static inline OvDataFile* archive = nullptr;
