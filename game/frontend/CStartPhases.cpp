@@ -8,6 +8,7 @@
 #include "Engine/foundation/OvLocalization.h"
 #include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CClassicCreditsPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
@@ -109,6 +110,7 @@ void CLoadMenuPhase::Start()
         InstallAIProfileFrontEnd();
         InstallKeySequenceDetector();
         InstallHighscorePage();
+        InstallCreditsPage();
         profiles.Select();
         CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
         if (!pages.profiles)
