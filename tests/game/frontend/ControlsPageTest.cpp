@@ -157,6 +157,12 @@ TEST_F(ControlsPage, TheListShowsTheActionsInRowOrderWithTheirBindings)
     // Opening the page writes nothing.
     EXPECT_FALSE(fs::exists(profilesFile));
     EXPECT_FALSE(fs::exists(optionsFile));
+
+    // A damaged record's code beyond the keyboard shows as a number (and reads as not held).
+    phases.EndAll();
+    options.keyBindings.Binding(BindChangeCamera) = {300, 0, 0};
+    Open();
+    EXPECT_EQ(KeyCell(11), "KEY 300");
 }
 
 TEST_F(ControlsPage, BindingWToMoveBackwardUnbindsMoveForwardAndRewritesTheProfiles)
