@@ -23,6 +23,8 @@
 #include "Engine/ui/OvUIText.h"
 #include "Engine/world/OvNewParticleSystem.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CClassicCreditsPhase.h"
+#include "game/frontend/COptionsInputPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
@@ -415,12 +417,17 @@ void InstallFrontEnd()
     InstallAIProfileFrontEnd();
     InstallKeySequenceDetector();
     InstallHighscorePage();
+    InstallCreditsPage();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();
     if (!pages.options)
         pages.options = &COptionsPhase::Get();
     InstallVideoOptionsPage();
+    COptionsPhase& options = COptionsPhase::Get();
+    if (!options.pages.controls)
+        options.pages.controls = &COptionsInputPhase::Get();
+    COptionsInputPhase::leave = &OptionsPageBack;
 }
 }  // namespace
 
