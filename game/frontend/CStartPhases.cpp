@@ -9,6 +9,7 @@
 #include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
@@ -17,13 +18,8 @@
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
-#include "game/frontend/RaceWiring.h"
 #include "game/race/CGameCamera.h"
-#include "game/race/CMainGameInterface.h"
-#include "game/race/CMap.h"
-#include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
-#include "game/race/CTuber.h"
 #include "game/race/ShipCatalogue.h"
 
 namespace
@@ -35,7 +31,7 @@ constexpr int32_t kStandInLaps = 3;
 void StartRace()
 {
     if (CLoadMenuPhase::PrepareRace("TestTube"))
-        OvPhaseManager::Get().Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+        OvPhaseManager::Get().Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
 }
 
 void CloseGameWindow()
@@ -135,8 +131,7 @@ bool CLoadMenuPhase::RequestStandInRaceFromMenu()
         return false;
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.Request(nullptr, PhaseRequestPop);
-    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
-    OvUIMain::Get().arrowVisible = 0;  // the main menu showed it; the race steers with the mouse
+    phases.Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
     return true;
 }
 
@@ -178,25 +173,5 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     setup.weapons = 1;
     setup.dynamics = 1;
     setup.AssignAINames();
-
-    auto* map = new CGameMap;
-    bool loaded = map->BeginLoad(mapName);
-    while (loaded && !map->loaded)
-        loaded = map->LoadStep();
-    if (!loaded || !map->loaded)
-    {
-        OvDebugTrace("race: map %s did not load\n", mapName.Text());
-        delete map;
-        return false;
-    }
-
-    SetTuberMaker(&CTuber::Make);
-    CPlayGamePhase& race = CPlayGamePhase::Get();
-    delete race.world;
-    race.world = map;
-    race.setup = &setup;
-    ConnectRaceToFrontEnd(race);
-    race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
-    InstallHud(race);
     return true;
 }

@@ -22,7 +22,8 @@ private:
 // catalogues and hands the current profile's bindings to the options; every start then opens the
 // menus: the menu background with the main menu above it. The main menu's Instant Race starts a
 // stand-in race on the sample track with the player and five AI crafts until the race set-up
-// screens exist; leaving the race comes back here, and so to the menus.
+// screens exist, through the map loading screen; leaving the race comes back here, and so to the
+// menus.
 class CLoadMenuPhase final : public OvAbstractPhase
 {
 public:
@@ -31,12 +32,11 @@ public:
     void Start() override;
     void HandleInput() override;
 
-    // Fills the race set-up, loads the map into the race phase and wires the race phase back to
-    // this one. False, with a trace and no map, when the map does not load.
+    // Fills the race set-up for the stand-in race on that map. False, with a trace, without ships.
     static bool PrepareRace(const OvString& mapName);
     // From the main menu over the menu background: prepares the stand-in race, then pops the
-    // main menu and switches the background to the race. False (nothing requested) when the
-    // map does not load.
+    // main menu and switches the background to the loading screen. False (nothing requested)
+    // without ships.
     static bool RequestStandInRaceFromMenu();
 
     // The next Start hands over to the stand-in race instead of opening the menus (cleared then).

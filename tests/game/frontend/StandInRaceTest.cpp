@@ -6,14 +6,17 @@
 #include <set>
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvFont.h"
 #include "Engine/ui/OvUIMain.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CProfilePages.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
+#include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -41,11 +44,26 @@ void PrepareTrackAndShips()
     }
 }
 
+// The loading screen's frames until the map is complete.
+void LoadWholeMap()
+{
+    CLoadMapPhase& loading = CLoadMapPhase::Get();
+    for (int frame = 0; frame < 10000 && loading.state < CLoadMapPhase::StateWaitingForKey; ++frame)
+        loading.Update();
+    ASSERT_EQ(loading.state, CLoadMapPhase::StateWaitingForKey);
+}
+
 TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScreen)
 {
     PrepareTrackAndShips();
     ASSERT_TRUE(CLoadMenuPhase::PrepareRace("TestTube"));
+    CLoadMapPhase& loading = CLoadMapPhase::Get();
+    loading.Start();
+    LoadWholeMap();
+    loading.End();
     CPlayGamePhase& race = CPlayGamePhase::Get();
+    ASSERT_NE(race.world, nullptr);
+    EXPECT_TRUE(race.world->loaded);
     race.Start();
     std::set<const CTuber*> crafts;
     std::set<int32_t> teams;
@@ -102,13 +120,22 @@ TEST(StandInRaceTest, InstantRaceFromTheMainMenuReplacesTheMenusWithTheRace)
 
     ASSERT_TRUE(CLoadMenuPhase::RequestStandInRaceFromMenu());
     phases.ProcessRequests();
-    CPlayGamePhase& race = CPlayGamePhase::Get();
-    EXPECT_EQ(phases.Top(), &race);
+    EXPECT_EQ(phases.Top(), &CLoadMapPhase::Get());
     EXPECT_EQ(phases.Depth(), 1);  // the main menu popped, the background replaced
-    ASSERT_NE(race.world, nullptr);
     EXPECT_EQ(ui.FindComponent("MenuBackgroundPicture"), nullptr);
     EXPECT_EQ(ui.FindComponent("MenuVersion"), nullptr);
     EXPECT_FALSE(ui.arrowVisible);
+    LoadWholeMap();
+    OvInput& input = OvInput::Get();
+    input.keyboardEvent[57] = 1;
+    input.pendingEvents = 1;
+    phases.Tick();
+    input.BeginFrame();
+    phases.ProcessRequests();
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    EXPECT_EQ(phases.Top(), &race);
+    ASSERT_NE(race.world, nullptr);
+    EXPECT_NE(gRaceSetup.GetParticipant(0)->craft, nullptr);
 
     phases.EndAll();
     EXPECT_EQ(race.world, nullptr);
