@@ -9,6 +9,7 @@
 #include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CInstantRacePhase.h"
 #include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
@@ -109,6 +110,8 @@ void CLoadMenuPhase::Start()
         CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
         if (!pages.profiles)
             pages.profiles = &CChooseProfilePhase::Get();
+        if (!pages.instantRace)
+            pages.instantRace = &CInstantRacePhase::Get();
     }
     if (startRaceOnStart)
     {
@@ -123,16 +126,6 @@ void CLoadMenuPhase::Start()
         phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
     else
         phases.Request(&CChooseProfilePhase::Get(), PhaseRequestPush);
-}
-
-bool CLoadMenuPhase::RequestStandInRaceFromMenu()
-{
-    if (!PrepareRace("TestTube"))
-        return false;
-    OvPhaseManager& phases = OvPhaseManager::Get();
-    phases.Request(nullptr, PhaseRequestPop);
-    phases.Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
-    return true;
 }
 
 void CLoadMenuPhase::HandleInput()

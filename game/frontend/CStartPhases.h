@@ -20,10 +20,9 @@ private:
 
 // The phase that starts the second pass. Its first start loads the profiles and the game-wide
 // catalogues and hands the current profile's bindings to the options; every start then opens the
-// menus: the menu background with the main menu above it. The main menu's Instant Race starts a
-// stand-in race on the sample track with the player and five AI crafts until the race set-up
-// screens exist, through the map loading screen; leaving the race comes back here, and so to the
-// menus.
+// menus: the menu background with the main menu above it. Return here starts a stand-in race on
+// the sample track with the player and five AI crafts, through the map loading screen; leaving a
+// race comes back here, and so to the menus.
 class CLoadMenuPhase final : public OvAbstractPhase
 {
 public:
@@ -34,10 +33,6 @@ public:
 
     // Fills the race set-up for the stand-in race on that map. False, with a trace, without ships.
     static bool PrepareRace(const OvString& mapName);
-    // From the main menu over the menu background: prepares the stand-in race, then pops the
-    // main menu and switches the background to the loading screen. False (nothing requested)
-    // without ships.
-    static bool RequestStandInRaceFromMenu();
 
     // The next Start hands over to the stand-in race instead of opening the menus (cleared then).
     bool startRaceOnStart = false;
