@@ -8,6 +8,7 @@
 #include "Engine/foundation/OvLocalization.h"
 #include "Engine/ui/OvUIMain.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
@@ -109,6 +110,7 @@ void CLoadMenuPhase::Start()
         InstallAIProfileFrontEnd();
         InstallKeySequenceDetector();
         InstallHighscorePage();
+        InstallEncyclopediaPage();
         profiles.Select();
         CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
         if (!pages.profiles)
@@ -129,9 +131,11 @@ void CLoadMenuPhase::Start()
         phases.Request(&CChooseProfilePhase::Get(), PhaseRequestPush);
 }
 
-bool CLoadMenuPhase::RequestStandInRaceFromMenu()
+bool CLoadMenuPhase::RequestStandInRaceFromMenu() { return RequestStandInRace(OvString("TestTube")); }
+
+bool CLoadMenuPhase::RequestStandInRace(const OvString& mapName)
 {
-    if (!PrepareRace("TestTube"))
+    if (!PrepareRace(mapName))
         return false;
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.Request(nullptr, PhaseRequestPop);

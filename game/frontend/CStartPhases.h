@@ -38,6 +38,8 @@ public:
     // main menu and switches the background to the race. False (nothing requested) when the
     // map does not load.
     static bool RequestStandInRaceFromMenu();
+    // The same on a given map, from any page above the menu background (the page is popped).
+    static bool RequestStandInRace(const OvString& mapName);
 
     // The next Start hands over to the stand-in race instead of opening the menus (cleared then).
     bool startRaceOnStart = false;
