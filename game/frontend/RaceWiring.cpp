@@ -1,5 +1,6 @@
 #include "game/frontend/RaceWiring.h"
 
+#include "game/frontend/CInGameMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/KeyBindingSet.h"
@@ -18,5 +19,6 @@ void ConnectRaceToFrontEnd(CPlayGamePhase& race)
         CPhaseFader::Get().Start(callback, speed, red, green, blue, alpha);
     };
     race.hooks.fadeActive = [] { return CPhaseFader::Get().State() != CPhaseFader::Idle; };
+    InstallInGameMenu(race);
     CMainGameInterface::Get().links.crosshairEnabled = [] { return COptionsSettings::Get().keyBindings.crosshair != 0; };
 }

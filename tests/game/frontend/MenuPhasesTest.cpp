@@ -21,6 +21,10 @@
 #include "game/frontend/CConfirmationPhase.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CInGameMenuPhase.h"
+#include "game/frontend/COptionsPhase.h"
+#include "game/frontend/COptionsVideoPhase.h"
+#include "game/frontend/CStartPhases.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CPhaseFader.h"
@@ -400,7 +404,9 @@ TEST_F(MenuPhases, TheDefaultsNoticeIsBuiltOnTheFirstStartOnly)
 // Suffix keys whose defaults are what the content wants: a widget is visible without them.
 bool IsOptionalSuffix(const std::string& key)
 {
-    for (const char* suffix : {"$FullScreen", "$Color", "$Font", "$FontName", "$Shadow", "$DeltaY", "$ColumnWidths"})
+    // A scroll bar's arrows and thumb are placed by the bar ("<name>ButtonLeft" and so on).
+    for (const char* suffix : {"$FullScreen", "$Color", "$Font", "$FontName", "$Shadow", "$DeltaY", "$ColumnWidths",
+                               "ButtonLeft", "ButtonRight", "ButtonThumb"})
     {
         const std::string end(suffix);
         if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
@@ -437,6 +443,23 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     phases.EndAll();
     phases.Request(&CEncyclopediaPhase::Get(), PhaseRequestPush);
     Frames(3);
+    phases.EndAll();
+    phases.Request(&CIntroPhase::Get(), PhaseRequestPush);
+    Frames(2);
+    phases.EndAll();
+    phases.Request(&CLoadMenuPhase::Get(), PhaseRequestPush);
+    Frames(2);
+    phases.EndAll();
+    InstallVideoOptionsPage();
+    phases.Request(&CInGameMenuPhase::Get(), PhaseRequestPush);
+    phases.Request(&COptionsPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    for (OvAbstractPhase* page : {COptionsPhase::Get().pages.audio, COptionsPhase::Get().pages.video})
+        if (page)
+        {
+            phases.Request(page, PhaseRequestSwitch);
+            Frames(2);
+        }
     phases.EndAll();
     moviesOn = true;
     OpenMainMenu();
