@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/combat/CAgentCombatQueries.h"
+#include "game/combat/CExplosion.h"
 #include "game/combat/CTuberPart.h"
 
 #include "game/combat/CTuberWeapons.h"
@@ -17,6 +18,8 @@
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/foundation/OvEngineUtilities.h"
+#include "Engine/render/OvModelManager.h"
 #include "Engine/foundation/OvVirtualFileSystem.h"
 #include "Engine/world/OvWorld.h"
 
@@ -106,9 +109,14 @@ void PreloadCombatAssets()
     }
     CWeaponAssets::Preload(*files);
     CTuberPart::PreloadAssets();
+    PreloadNukeExplosionModel();
+    PreloadSplashExplosionAssets();
+    // Kept loaded: a purge between races never takes the wrecks' models away.
+    BeginKeepLoaded();
     CTuberPartFabric::Get().LoadModels([files](const OvString& name) {
-        return files->Exists(name, ResourceType::Mesh) || files->Exists(name, ResourceType::AniModel);
+        return OvModelManager::Instance().LoadModel(*files, name, 0) != nullptr;
     });
+    EndKeepLoaded();
 }
 
 void InstallCombat(CPlayGamePhase& race)
