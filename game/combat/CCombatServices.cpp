@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "game/combat/CAgentCombatQueries.h"
+#include "game/combat/CPickup.h"
 #include "game/combat/CTuberPart.h"
+#include "game/combat/CTuberPickups.h"
 
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
@@ -102,6 +104,7 @@ void InstallCombat(CPlayGamePhase& race)
     }
     InstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
+    InstallPickupMaker();
     hooks.drainExplosions = &DrainExplosionRequests;
     hooks.clearExplosions = &ClearExplosionRequests;
     hooks.fireWeapons = &FireEveryCraft;
@@ -138,3 +141,23 @@ void CCombatServices::OnTuberDestroyed(CTuber& tuber)
     // The blast only shows and sounds: no amount, no cause.
     RequestLocalizedExplosion(tuber.GetWorldPosition(), &tuber, 0.0f, &tuber, 8, 0);
 }
+
+void CCombatServices::EndAbilities(CTuber& tuber, bool keepPermanent)
+{
+    CTuberPickups::EndAllAbilities(tuber, !keepPermanent);
+}
+
+void CCombatServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
+{
+    CTuberPickups::SetPermanentAbility(tuber, ability, on);
+}
+
+void CCombatServices::StartAbility(CTuber& tuber, int32_t ability, float seconds)
+{
+    // The respawn protection: whatever the weapons switch, no announcement.
+    CTuberPickups::AddAbility(tuber, ability, false, seconds, true);
+}
+
+void CCombatServices::UpdateVisibility(CTuber& tuber) { CTuberPickups::UpdateVisibility(tuber); }
+
+void CCombatServices::UpdateAbilities(CTuber& tuber) { CTuberPickups::UpdateAbilities(tuber); }

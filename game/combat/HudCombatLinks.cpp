@@ -1,10 +1,13 @@
 #include "game/combat/HudCombatLinks.h"
 
 #include "Engine/world/OvWorld.h"
+#include "game/combat/CPickup.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CMainGameInterface.h"
+#include "game/race/CMap.h"
+#include "game/race/CPlayGamePhase.h"
 #include "game/race/CTuber.h"
 
 void ConnectHudToCombat(CMainGameInterface& hud)
@@ -40,6 +43,18 @@ void ConnectHudToCombat(CMainGameInterface& hud)
             auto* weapon = static_cast<CWeapon*>(actor);
             if (weapon->Owner == &craft && !weapon->Dead)
                 visit(weapon->GetWorldPosition(), weapon->Id, weapon->MarkerTimer);
+        }
+    };
+    // The race map's pickups, taken ones too (the markers show only the active ones).
+    links.forEachPickup = [](const std::function<void(const OvVector3&, int32_t, bool, float&)>& visit) {
+        CMap* map = CPlayGamePhase::Get().world;
+        if (!map)
+            return;
+        for (OvActor* actor : map->pickups)
+        {
+            auto* pickup = static_cast<CPickup*>(actor);
+            if (!pickup->dead)
+                visit(pickup->GetWorldPosition(), pickup->kind, pickup->Active, pickup->MarkerTimer);
         }
     };
     links.findTargetInCone = [](CTuber& craft, float distance, float minimumDot) {
