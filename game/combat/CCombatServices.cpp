@@ -4,6 +4,7 @@
 
 #include "game/combat/CAgentCombatQueries.h"
 #include "game/combat/CPickup.h"
+#include "game/combat/CPickupAnimation.h"
 #include "game/combat/CTuberPart.h"
 #include "game/combat/CTuberPickups.h"
 
@@ -106,6 +107,7 @@ void InstallCombat(CPlayGamePhase& race)
     CRaceHooks& hooks = race.hooks;
     InstallPickupMaker();
     hooks.drainExplosions = &DrainExplosionRequests;
+    hooks.updateAnnouncements = &UpdatePickupAnimations;
     hooks.clearExplosions = &ClearExplosionRequests;
     hooks.fireWeapons = &FireEveryCraft;
     hooks.advanceSafetyLock = &SafetyLock::Update;
@@ -127,7 +129,7 @@ void UninstallCombat(CPlayGamePhase& race)
     }
     UninstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
-    for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
+    for (auto* hook : {&hooks.drainExplosions, &hooks.updateAnnouncements, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
                        &hooks.resetSafetyLock, &hooks.setupCollisionGroups, &hooks.repulseCrafts})
         *hook = nullptr;
     hooks.physicsContact = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Engine/world/OvWorld.h"
 #include "game/combat/CPickup.h"
+#include "game/combat/CPickupAnimation.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/WeaponDescription.h"
@@ -57,6 +58,7 @@ void ConnectHudToCombat(CMainGameInterface& hud)
                 visit(pickup->GetWorldPosition(), pickup->kind, pickup->Active, pickup->MarkerTimer);
         }
     };
+    links.drawPickupAnnouncements = &RenderPickupAnimations;
     links.findTargetInCone = [](CTuber& craft, float distance, float minimumDot) {
         return CTuberWeapons::FindTargetInCone(craft, distance, minimumDot, false, 0);
     };

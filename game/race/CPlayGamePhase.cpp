@@ -296,6 +296,7 @@ void CPlayGamePhase::UpdateRunning()
     Call(hooks.drainExplosions);
     if (world)
         world->Update();
+    Call(hooks.updateAnnouncements);
     UpdateCamera();
     if (state == RaceState::kRacing)
     {
