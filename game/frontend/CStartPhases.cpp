@@ -25,6 +25,7 @@
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CClassicCreditsPhase.h"
 #include "game/frontend/COptionsInputPhase.h"
+#include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInstantRacePhase.h"
 #include "game/frontend/CLoadMapPhase.h"
@@ -416,6 +417,7 @@ void InstallFrontEnd()
     InstallKeySequenceDetector();
     InstallHighscorePage();
     InstallCreditsPage();
+    InstallEncyclopediaPage();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();

@@ -19,6 +19,7 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInGameMenuPhase.h"
 #include "game/frontend/COptionsPhase.h"
@@ -412,9 +413,10 @@ bool IsOptionalSuffix(const std::string& key)
         if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
             return true;
     }
-    // The inner parts a combo box or a list builds for itself ("<name>$Button", "<name>$3",
-    // "<name>$ScrollFrame$...") are placed by their owner, not by a key of their own.
-    for (const char* part : {"$Button", "$ScrollFrame$"})
+    // The inner parts a combo box, a list or a scroll frame builds for itself ("<name>$Button",
+    // "<name>$3", "<name>$ScrollFrame$...", the bars' buttons "<name>$VScrollButtonUp") are placed
+    // by their owner, not by a key of their own.
+    for (const char* part : {"$Button", "$ScrollFrame$", "$VScrollButton", "$HScrollButton"})
         if (key.find(part) != std::string::npos)
             return true;
     // A scroll bar's arrows and thumb: its name followed directly by the part.
@@ -445,6 +447,9 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     Frames(3);
     phases.EndAll();
     phases.Request(&CHighscorePhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CEncyclopediaPhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
     phases.Request(&CIntroPhase::Get(), PhaseRequestPush);
