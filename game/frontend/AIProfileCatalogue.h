@@ -47,6 +47,8 @@ public:
 
     // Null restores the runtime generator. Returns the source it replaces.
     static AIRandomSource SetRandomSource(AIRandomSource source);
+    // One value 0..32767 of the current source: the screens draw their random opponents here.
+    static int32_t DrawRandom();
 
 private:
     static int32_t PoolIndex(int32_t level) { return level >= 1 && level <= 3 ? level - 1 : 0; }

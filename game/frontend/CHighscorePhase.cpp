@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
-#include "Engine/foundation/OvTimer.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUIComboBox.h"
 #include "Engine/ui/OvUIHost.h"
@@ -15,11 +13,9 @@
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
-#include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/HighscoreTable.h"
-#include "game/race/CInputMessage.h"
 
 // From game/race/CRaceServices.h, which cannot be included beside CTournamentManager.h: both
 // define a TournamentMapEntry.
@@ -63,12 +59,6 @@ void OnPrevious(int32_t, OvUIComponent*) { CHighscorePhase::Get().Step(-1); }
 void OnNext(int32_t, OvUIComponent*) { CHighscorePhase::Get().Step(+1); }
 void OnBack(int32_t, OvUIComponent*) { BackToMainMenu(); }
 
-float RepeatInterval()
-{
-    // The live record: the options may change it while the page is open.
-    static const float* interval = OvConfig::GetFloat("game.Input.AutoRepeatNextPrevButton", 0.5f);
-    return *interval;
-}
 }  // namespace
 
 CHighscorePhase& CHighscorePhase::Get()
@@ -78,30 +68,6 @@ CHighscorePhase& CHighscorePhase::Get()
 }
 
 void InstallHighscorePage() { CMainMenuPhase::Get().pages.highScores = &CHighscorePhase::Get(); }
-
-bool CHighscorePhase::AutoRepeat::Advance(bool held, float interval, float frameTime)
-{
-    if (!held)
-    {
-        repeating = 0;
-        timer = 0.0f;
-        return false;
-    }
-    bool step = false;
-    if (!repeating)
-    {
-        repeating = 1;
-        step = true;
-    }
-    else if (timer > interval)
-    {
-        // The next step follows in the next frame.
-        repeating = 0;
-        timer = 0.0f;
-    }
-    timer += frameTime;
-    return step;
-}
 
 int32_t CHighscorePhase::SelectedDifficulty() const
 {
@@ -210,14 +176,7 @@ void CHighscorePhase::Step(int32_t direction)
 
 bool CHighscorePhase::Update()
 {
-    CInputMessage& input = CInputMessage::Global();
-    COptionsSettings::Get().keyBindings.MapToCommands(&input);
-    const float frameTime = OvTimer::Get().frameTimeF;
-    const float interval = RepeatInterval();
-    if (previousRepeat.Advance(input.rotateLeft != 0, interval, frameTime))
-        Step(-1);
-    if (nextRepeat.Advance(input.rotateRight != 0, interval, frameTime))
-        Step(+1);
+    StepWithRotateKeys(previousRepeat, nextRepeat, [](int32_t direction) { CHighscorePhase::Get().Step(direction); });
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
@@ -24,6 +25,7 @@
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
+#include "game/race/RaceLinks.h"
 #include "game/race/ShipCatalogue.h"
 
 namespace
@@ -63,6 +65,8 @@ bool CIntroPhase::Update()
 
 namespace
 {
+OvString TranslateByLocalization(const OvString& key) { return OvLocalization::Instance().Translate(key); }
+
 // The game-wide catalogues in the order they rely on each other: the AI profiles check their
 // ships against the ship catalogue and take their display names from the localization table;
 // the campaign checks its map and profile names against both catalogues.
@@ -70,6 +74,8 @@ void LoadCatalogues()
 {
     if (OvLocalization::Instance().TextCount() == 0)
         OvLocalization::Instance().Load();
+    // Map titles and descriptions and ship names are translated as the catalogues read them.
+    SetTextTranslator(&TranslateByLocalization);
     // A catalogue filled before may hold loaded models: it stays as it is.
     if (gShipCatalogue.Count() == 0)
         gShipCatalogue.Load();
@@ -109,6 +115,7 @@ void CLoadMenuPhase::Start()
         InstallAIProfileFrontEnd();
         InstallKeySequenceDetector();
         InstallHighscorePage();
+        InstallSingleRacePage();
         profiles.Select();
         CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
         if (!pages.profiles)
@@ -171,14 +178,17 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
         // Teams 2..6: each AI craft finds the start location of its own number.
         setup.SetParticipant(slot, ParticipantAIMedium, *ship, slot + 1);
     }
-    setup.mapName = mapName;
     setup.lapCount = kStandInLaps;
     setup.raceType = RaceTypeStandard;
     setup.difficulty = 2;
     setup.weapons = 1;
     setup.dynamics = 1;
     setup.AssignAINames();
+    return LoadRaceMap(mapName);
+}
 
+bool CLoadMenuPhase::LoadRaceMap(const OvString& mapName)
+{
     auto* map = new CGameMap;
     bool loaded = map->BeginLoad(mapName);
     while (loaded && !map->loaded)
@@ -194,9 +204,36 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     CPlayGamePhase& race = CPlayGamePhase::Get();
     delete race.world;
     race.world = map;
-    race.setup = &setup;
+    race.setup = &gRaceSetup;
     ConnectRaceToFrontEnd(race);
     race.hooks.leaveRace = [] { OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch); };
     InstallHud(race);
+    return true;
+}
+
+bool CLoadMenuPhase::RequestSetUpRace()
+{
+    if (gShipCatalogue.Count() == 0)
+        gShipCatalogue.Load();
+    CRaceParticipant* player = gRaceSetup.GetParticipant(0);
+    // Without a shipyard the player flies the profile's last ship, else the catalogue's first.
+    if (player && !gShipCatalogue.Find(player->shipName))
+    {
+        const CProfile* profile = ProfileList::Get().Current();
+        if (profile && gShipCatalogue.Find(profile->lastShipName))
+            player->shipName = profile->lastShipName;
+        else if (!gShipCatalogue.GetNames().IsEmpty())
+            player->shipName = gShipCatalogue.GetNames().Front();
+    }
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    if (!player || player->shipName.IsEmpty() || !LoadRaceMap(gRaceSetup.mapName))
+    {
+        OvDebugTrace("race: the set-up race on %s cannot start, back to the menu\n", gRaceSetup.mapName.Text());
+        phases.Request(&CMainMenuPhase::Get(), PhaseRequestSwitch);
+        return false;
+    }
+    phases.Request(nullptr, PhaseRequestPop);
+    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+    OvUIMain::Get().arrowVisible = 0;  // the race steers with the mouse
     return true;
 }

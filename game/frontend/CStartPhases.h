@@ -38,6 +38,14 @@ public:
     // main menu and switches the background to the race. False (nothing requested) when the
     // map does not load.
     static bool RequestStandInRaceFromMenu();
+    // Loads the map of the race set-up as the pages left it into the race phase, wired back to
+    // this one. False, with a trace and no map, when the map does not load.
+    static bool LoadRaceMap(const OvString& mapName);
+    // From a set-up page over the menu background, once the set-up is complete: pops the page and
+    // switches the background to the race on the set-up's map. A player without a ship flies the
+    // profile's last one, else the catalogue's first. When the race cannot start the main menu
+    // replaces the page instead (false).
+    static bool RequestSetUpRace();
 
     // The next Start hands over to the stand-in race instead of opening the menus (cleared then).
     bool startRaceOnStart = false;

@@ -43,21 +43,12 @@ namespace
 std::vector<std::string> sounds;
 void RecordSound(const OvString& name) { sounds.push_back(name.Text()); }
 
-class HighscorePhaseTest : public UITest
+class HighscorePhaseTest : public MenuPageTest
 {
 protected:
-    static void SetUpTestSuite() { archive = OpenPackedArchive(); }
-    static void TearDownTestSuite()
-    {
-        delete archive;
-        archive = nullptr;
-    }
-
     void SetUp() override
     {
-        OvConfig::LoadFrom(*archive, OvString());
-        UITest::SetUp();
-        ui.inputEnabled = 1;
+        MenuPageTest::SetUp();
         sounds.clear();
         previousPlayer = SetMenuSoundPlayer(&RecordSound);
         documents = fs::temp_directory_path() / ("korv-hiscreen-" + std::to_string(::getpid()));
@@ -96,23 +87,10 @@ protected:
         fs::remove_all(documents);
     }
 
-    void Frame() { RunMenuFrame(ui, phases); }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
     void OpenPage()
     {
         phases.Request(&page, PhaseRequestPush);
         Frames(10);
-    }
-    void ClickOn(const char* name)
-    {
-        OvUIComponent* widget = ui.FindComponent(name);
-        ASSERT_NE(widget, nullptr) << name;
-        Click(widget->GetScreenX() + widget->pixelRect.width / 2, widget->GetScreenY() + widget->pixelRect.height / 2);
-        Frame();
     }
     void SelectDifficulty(int32_t d)
     {
@@ -147,8 +125,6 @@ protected:
     }
     int Clicks() const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), "Sounds.Menu.Click1")); }
 
-    static inline OvDataFile* archive = nullptr;
-    OvPhaseManager& phases = OvPhaseManager::Get();
     CHighscorePhase& page = CHighscorePhase::Get();
     MenuSoundPlayer previousPlayer = nullptr;
     uint8_t* allUnlocked = OvConfig::GetBool("build.Options.AllUnlocked", false);
@@ -250,17 +226,9 @@ TEST_F(HighscorePhaseTest, EscapeAndBackReturnToTheMainMenuWithTheSecondClick)
         sounds.clear();
         OpenPage();
         if (escape)
-        {
-            OvInput& input = OvInput::Get();
-            input.keyboardEvent[1] = 1;
-            ++input.pendingEvents;
-            Frame();
-            input.BeginFrame();
-        }
+            PressEscape();
         else
-        {
             ClickOn("Highscores_Back_Button");
-        }
         Frame();
         EXPECT_EQ(phases.Top(), &CMainMenuPhase::Get()) << escape;
         EXPECT_EQ(phases.Depth(), 1) << escape;

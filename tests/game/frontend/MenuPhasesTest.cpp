@@ -46,21 +46,12 @@ public:
 PagePhase optionsPage, highScoresPage, creditsPage, profilesPage, encyclopediaPage, singleRacePage, campaignPage,
     instantRacePage, afterDialogPage;
 
-class MenuPhases : public UITest
+class MenuPhases : public MenuPageTest
 {
 protected:
-    static void SetUpTestSuite() { archive = OpenPackedArchive(); }
-    static void TearDownTestSuite()
-    {
-        delete archive;
-        archive = nullptr;
-    }
-
     void SetUp() override
     {
-        OvConfig::LoadFrom(*archive, OvString());  // values over the records the fixture holds
-        UITest::SetUp();
-        ui.inputEnabled = 1;
+        MenuPageTest::SetUp();
         sounds.clear();
         music.clear();
         moviesOn = false;
@@ -91,13 +82,6 @@ protected:
         DeleteAllFonts();  // the cached fonts the texts fetched
     }
 
-    // One frame in the game's order: widget callbacks, the phase requests, the phases, the UI.
-    void Frame() { RunMenuFrame(ui, phases); }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
     // The menu background with the main menu above it, faded in.
     void OpenMainMenu()
     {
@@ -105,24 +89,7 @@ protected:
         phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
         Frames(15);
     }
-    void ClickOn(const char* name)
-    {
-        OvUIComponent* widget = ui.FindComponent(name);
-        ASSERT_NE(widget, nullptr) << name;
-        Click(widget->GetScreenX() + widget->pixelRect.width / 2, widget->GetScreenY() + widget->pixelRect.height / 2);
-        Frame();
-    }
-    void PressEscape()
-    {
-        OvInput& input = OvInput::Get();
-        input.keyboardEvent[1] = 1;
-        ++input.pendingEvents;
-        Frame();
-        input.BeginFrame();
-    }
 
-    static inline OvDataFile* archive = nullptr;
-    OvPhaseManager& phases = OvPhaseManager::Get();
     MenuSoundPlayer previousPlayer = nullptr;
     uint8_t* campaign = OvConfig::GetBool("build.Options.Campaign", true);
 };
@@ -394,25 +361,6 @@ TEST_F(MenuPhases, TheDefaultsNoticeIsBuiltOnTheFirstStartOnly)
     Frames(5);
     EXPECT_EQ(ui.FindComponent("RENDER_DEVICE_USING_DEFAULTS_TEXT"), notice);
     gRenderDevice.fellBackTo800x600 = 0;
-}
-
-// Suffix keys whose defaults are what the content wants: a widget is visible without them.
-bool IsOptionalSuffix(const std::string& key)
-{
-    for (const char* suffix : {"$FullScreen", "$Color", "$Font", "$FontName", "$Shadow", "$DeltaY", "$ColumnWidths"})
-    {
-        const std::string end(suffix);
-        if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
-            return true;
-    }
-    // The inner parts a combo box or a list builds for itself ("<name>$Button", "<name>$3",
-    // "<name>$ScrollFrame$...") are placed by their owner, not by a key of their own.
-    for (const char* part : {"$Button", "$ScrollFrame$"})
-        if (key.find(part) != std::string::npos)
-            return true;
-    const size_t dollar = key.rfind('$');
-    return dollar != std::string::npos && dollar + 1 < key.size() &&
-           key.find_first_not_of("0123456789", dollar + 1) == std::string::npos;
 }
 
 TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)

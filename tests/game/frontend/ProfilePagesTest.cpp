@@ -28,6 +28,7 @@
 #include "game/frontend/KeyBindingSet.h"
 #include "game/frontend/SaveFolder.h"
 #include "tests/Engine/ui/UITestSupport.h"
+#include "tests/game/frontend/MenuTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -40,26 +41,12 @@ const std::string kClick1 = "Sounds.Menu.Click1", kClick2 = "Sounds.Menu.Click2"
                   kKeyPress = "Sounds.Menu.KeyPress";
 using Sounds = std::vector<std::string>;
 
-class ProfilePages : public UITest
+class ProfilePages : public MenuPageTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* bin = std::getenv("KORV_TEST_BIN");
-        archive = new OvDataFile(
-            OvString((fs::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Packages.dat").string().c_str()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete archive;
-        archive = nullptr;
-    }
-
     void SetUp() override
     {
-        OvConfig::LoadFrom(*archive, OvString());
-        UITest::SetUp();
-        ui.inputEnabled = 1;
+        MenuPageTest::SetUp();
         sounds.clear();
         previousPlayer = SetMenuSoundPlayer(&RecordSound);
         GetMenuHooks() = {};
@@ -89,18 +76,6 @@ protected:
         fs::remove_all(documents);
     }
 
-    void Frame()
-    {
-        ui.ProcessEvents();
-        phases.ProcessRequests();
-        phases.Tick();
-        ui.Tick(0.1f);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
     // The menu background with the chooser above it, faded in; the sounds start empty.
     void OpenChooser()
     {
@@ -116,13 +91,7 @@ protected:
         ASSERT_EQ(phases.Top(), &CCreateProfilePhase::Get());
         sounds.clear();
     }
-    void ClickOn(const char* name)
-    {
-        OvUIComponent* widget = ui.FindComponent(name);
-        ASSERT_NE(widget, nullptr) << name;
-        Click(widget->GetScreenX() + widget->pixelRect.width / 2, widget->GetScreenY() + widget->pixelRect.height / 2);
-        Frame();
-    }
+    // The page's edit box sees the key too.
     void PressEscape()
     {
         OvInput& input = OvInput::Get();
@@ -169,8 +138,6 @@ protected:
         List()->SelectCell(0, row);
     }
 
-    static inline OvDataFile* archive = nullptr;
-    OvPhaseManager& phases = OvPhaseManager::Get();
     ProfileList& profiles = ProfileList::Get();
     MenuSoundPlayer previousPlayer = nullptr;
     fs::path documents, file;
