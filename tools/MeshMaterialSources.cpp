@@ -241,6 +241,37 @@ GeneratedMesh BuildTube(float radius, float start, float length, int32_t sides, 
     return mesh;
 }
 
+// A sphere of `radius` round the origin, faces and normals outward: `sides` slices round y and
+// `rings` bands from pole to pole; the pole bands are triangles.
+GeneratedMesh BuildSphere(float radius, int32_t sides, int32_t rings)
+{
+    GeneratedMesh mesh;
+    const auto point = [&](int32_t ring, int32_t side) {
+        const float polar = kPi * float(ring) / float(rings);
+        const float azimuth = 2.0f * kPi * float(side) / float(sides);
+        const float n[3] = {std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+        GeneratedVertex v{{radius * n[0], radius * n[1], radius * n[2]}, {n[0], n[1], n[2]},
+                          {float(side) / float(sides), float(ring) / float(rings)}};
+        mesh.vertices.push_back(v);
+        return static_cast<uint16_t>(mesh.vertices.size() - 1);
+    };
+    const auto triangle = [&](uint16_t a, uint16_t b, uint16_t c) {
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+        mesh.faceParts.push_back(ShipPart::Hull);
+    };
+    for (int32_t ring = 0; ring < rings; ++ring)
+        for (int32_t side = 0; side < sides; ++side) {
+            // Seen from outside, going round +y is clockwise from above: a, c, b is the outer face.
+            const uint16_t a = point(ring, side), b = point(ring, side + 1);
+            const uint16_t c = point(ring + 1, side), d = point(ring + 1, side + 1);
+            if (ring > 0)
+                triangle(a, b, c);
+            if (ring + 1 < rings)
+                triangle(b, d, c);
+        }
+    return mesh;
+}
+
 bool ParseShipAddOn(const std::string& value, const ShipAddOn*& addOn)
 {
     static const ShipAddOn addOns[] = {ShipAddOn::QuadDamage, ShipAddOn::Lights, ShipAddOn::Turbo, ShipAddOn::Invulnerability};
@@ -269,8 +300,8 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
     const std::string& value = line.value;
     if (key == "generator") {
         source.generator = value;
-        why = "must be box, tube or ship";
-        return value == "box" || value == "tube" || value == "ship";
+        why = "must be box, tube, sphere or ship";
+        return value == "box" || value == "tube" || value == "sphere" || value == "ship";
     }
     if (key == "size") {
         size_t count = 0;
@@ -325,6 +356,8 @@ GeneratedMesh Generate(const MeshSource& source)
         return BuildBox(source.size);
     if (source.generator == "tube")
         return BuildTube(source.radius, source.start, source.length, source.sides, source.rings);
+    if (source.generator == "sphere")
+        return BuildSphere(source.radius, source.sides, source.rings);
     const ShipLook& look = *FindSampleShipLook(source.ship);
     return source.addOn ? BuildShipAddOn(look, *source.addOn) : BuildShipHull(look);
 }

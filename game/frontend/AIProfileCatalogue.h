@@ -45,10 +45,11 @@ public:
     OvHashMap<AIProfile>& Profiles() { return profiles; }
     const OvStringList& Pool(int32_t level) const { return pools[PoolIndex(level)]; }
 
+    // One value of the front end's random source (0..32767): the pilot names and the instant
+    // race's set-up draw from it.
+    static int32_t DrawRandom();
     // Null restores the runtime generator. Returns the source it replaces.
     static AIRandomSource SetRandomSource(AIRandomSource source);
-    // One value 0..32767 of the current source: the screens draw their random opponents here.
-    static int32_t DrawRandom();
 
 private:
     static int32_t PoolIndex(int32_t level) { return level >= 1 && level <= 3 ? level - 1 : 0; }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUIComboBox.h"
@@ -16,6 +15,7 @@
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/HighscoreTable.h"
+#include "game/frontend/MenuPageInput.h"
 
 // From game/race/CRaceServices.h, which cannot be included beside CTournamentManager.h: both
 // define a TournamentMapEntry.
@@ -23,8 +23,7 @@ OvString FormatRaceTime(float seconds, char separator);
 
 namespace
 {
-constexpr int32_t kKeyEscape = 1;
-constexpr int32_t kClick1 = 0, kClick2 = 1;
+constexpr int32_t kClick1 = 0;
 constexpr uint8_t kAlignLeftTop = 0;
 const OvString kRoot("Root");
 const OvString kWindow("Highscores_Window");
@@ -43,21 +42,10 @@ T* Find(const OvString& name)
     return dynamic_cast<T*>(OvUIMain::Get().FindComponent(name));
 }
 
-// A page switch that a second event of the same frame must not repeat.
-bool RequestPending() { return OvPhaseManager::Get().PendingRequests() > 0; }
-
-void BackToMainMenu()
-{
-    if (RequestPending())
-        return;
-    PlayMenuSound(kClick2);
-    OvPhaseManager::Get().Request(&CMainMenuPhase::Get(), PhaseRequestSwitch);
-}
-
 void OnDifficultyChanged(OvUIComponent*) { CHighscorePhase::Get().Refresh(); }
 void OnPrevious(int32_t, OvUIComponent*) { CHighscorePhase::Get().Step(-1); }
 void OnNext(int32_t, OvUIComponent*) { CHighscorePhase::Get().Step(+1); }
-void OnBack(int32_t, OvUIComponent*) { BackToMainMenu(); }
+void OnBack(int32_t, OvUIComponent*) { ReturnToMainMenu(); }
 
 }  // namespace
 
@@ -96,8 +84,7 @@ void CHighscorePhase::Start()
             if (IsUnlocked(kTables[d], record.unlockId))
                 shown[d].push_back(&record);
     }
-    previousRepeat = {};
-    nextRepeat = {};
+    stepKeys = {};
 
     OvUIMain& ui = OvUIMain::Get();
     OvUIWindow* window = ui.CreateWindowFromConfig(kWindow, Translate("UI: HIGH SCORES"), kRoot);
@@ -176,12 +163,8 @@ void CHighscorePhase::Step(int32_t direction)
 
 bool CHighscorePhase::Update()
 {
-    StepWithRotateKeys(previousRepeat, nextRepeat, [](int32_t direction) { CHighscorePhase::Get().Step(direction); });
+    stepKeys.Run([this](int32_t direction) { Step(direction); });
     return true;
 }
 
-void CHighscorePhase::HandleInput()
-{
-    if (OvInput::Get().ConsumeKeyPress(kKeyEscape))
-        BackToMainMenu();
-}
+void CHighscorePhase::HandleInput() { HandleMenuPageEscape(); }

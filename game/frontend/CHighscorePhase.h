@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/foundation/OvPhaseManager.h"
-#include "game/frontend/MenuAutoRepeat.h"
+#include "game/frontend/MenuPageInput.h"
 
 class OvUIComboBox;
 struct TournamentRecord;
@@ -43,8 +43,7 @@ public:
     std::vector<TournamentRecord*> shown[kDifficulties];
     int32_t cursor[kDifficulties] = {};
     OvUIComboBox* difficultyCombo = nullptr;
-    AutoRepeat previousRepeat;
-    AutoRepeat nextRepeat;
+    MenuStepKeys stepKeys;
 };
 
 // Makes the main menu's High Scores button open this page.

@@ -8,7 +8,6 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
-#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUIComboBox.h"
@@ -21,7 +20,7 @@
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
-#include "game/frontend/CStartPhases.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/MapCatalogue.h"
 #include "game/race/CMapHeader.h"
 #include "game/race/CRaceSetup.h"
@@ -29,8 +28,7 @@
 
 namespace
 {
-constexpr int32_t kKeyEscape = 1;
-constexpr int32_t kClick1 = 0, kClick2 = 1;
+constexpr int32_t kClick1 = 0;
 constexpr int32_t kAlignLeftTop = 0;
 constexpr int32_t kAlignWordWrap = 16;
 constexpr float kDisabledAlpha = 0.5f;
@@ -139,10 +137,8 @@ void OnNextMap(int32_t, OvUIComponent*) { Page().StepMap(+1); }
 
 void BackToMainMenu()
 {
-    if (RequestPending() || Page().starting)
-        return;
-    PlayMenuSound(kClick2);
-    OvPhaseManager::Get().Request(&CMainMenuPhase::Get(), PhaseRequestSwitch);
+    if (!Page().starting)
+        ReturnToMainMenu();
 }
 void OnBack(int32_t, OvUIComponent*) { BackToMainMenu(); }
 
@@ -323,13 +319,21 @@ void InstallSingleRacePage() { CMainMenuPhase::Get().pages.singleRace = &CSingle
 void GoToShipyard()
 {
     CSingleRacePhase& page = CSingleRacePhase::Get();
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(nullptr, PhaseRequestPop);
     if (page.shipyard)
     {
-        OvPhaseManager::Get().Request(nullptr, PhaseRequestPop);
-        OvPhaseManager::Get().Request(page.shipyard, PhaseRequestSwitch);
+        phases.Request(page.shipyard, PhaseRequestSwitch);
         return;
     }
-    CLoadMenuPhase::RequestSetUpRace();
+    // Without the shipyard the player flies the profile's last ship, else the catalogue's first.
+    CRaceParticipant* player = Setup().GetParticipant(0);
+    const CProfile* profile = ProfileList::Get().Current();
+    if (profile && gShipCatalogue.Find(profile->lastShipName))
+        player->shipName = profile->lastShipName;
+    else if (!gShipCatalogue.GetNames().IsEmpty())
+        player->shipName = gShipCatalogue.GetNames().Front();
+    phases.Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
 }
 
 std::vector<int32_t> CSingleRacePhase::ParseLapCounts(const OvString& text)
@@ -366,8 +370,7 @@ void CSingleRacePhase::Start()
         OvDebugTrace("Single race: game.GamePlay.LapCounts holds no lap count, 1 lap offered\n");
         lapCounts.push_back(1);
     }
-    previousRepeat = {};
-    nextRepeat = {};
+    stepKeys = {};
 
     ui.CreateWindowFromConfig(kRootWindow, Translate("UI: SINGLE RACE"), kRoot)->visible = 0;
     ui.ShowWithFade(kRootWindow, false);
@@ -721,14 +724,14 @@ bool CSingleRacePhase::Update()
 {
     // The fade to black has begun: the keys no longer browse.
     if (!starting)
-        StepWithRotateKeys(previousRepeat, nextRepeat, [](int32_t direction) { Page().StepMap(direction); });
+        stepKeys.Run([this](int32_t direction) { StepMap(direction); });
     return true;
 }
 
 void CSingleRacePhase::HandleInput()
 {
-    if (OvInput::Get().ConsumeKeyPress(kKeyEscape))
-        BackToMainMenu();
+    if (!starting)
+        HandleMenuPageEscape();
 }
 
 void CSingleRacePhase::End()

@@ -5,7 +5,7 @@
 
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvString.h"
-#include "game/frontend/MenuAutoRepeat.h"
+#include "game/frontend/MenuPageInput.h"
 
 class CMapHeader;
 class OvTexture;
@@ -56,7 +56,7 @@ public:
     void ChoosePlayer(int32_t slot, int32_t item);
 
     // Where GoToShipyard leads once the screen is black: the shipyard page, or (null) straight
-    // into the race on the set-up.
+    // to the map loading screen with the player on the profile's last ship.
     OvAbstractPhase* shipyard = nullptr;
 
     OvTexture* mapPicture = nullptr;
@@ -68,8 +68,7 @@ public:
     std::vector<int32_t> offeredDifficulties;
     std::vector<const AIProfile*> aiProfiles[kLevels];
     std::vector<int32_t> lapCounts;
-    MenuAutoRepeat previousRepeat;
-    MenuAutoRepeat nextRepeat;
+    MenuStepKeys stepKeys;
 };
 
 // The end of Start's fade: the set-up page leaves the stack and the shipyard replaces the menu

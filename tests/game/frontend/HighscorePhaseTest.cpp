@@ -36,26 +36,14 @@
 // define a TournamentMapEntry.
 OvString FormatRaceTime(float seconds, char separator);
 
-namespace fs = std::filesystem;
-
 namespace
 {
-std::vector<std::string> sounds;
-void RecordSound(const OvString& name) { sounds.push_back(name.Text()); }
-
 class HighscorePhaseTest : public MenuPageTest
 {
 protected:
     void SetUp() override
     {
         MenuPageTest::SetUp();
-        sounds.clear();
-        previousPlayer = SetMenuSoundPlayer(&RecordSound);
-        documents = fs::temp_directory_path() / ("korv-hiscreen-" + std::to_string(::getpid()));
-        fs::create_directories(documents);
-        setenv("KORV_DOCUMENTS_DIR", documents.c_str(), 1);
-        SetUnlockEverything(false);
-        *allUnlocked = 0;
         // Three tournaments as the sample campaign numbers them; a new profile has only the first.
         CTournamentManager& campaign = CTournamentManager::Get();
         campaign.tournaments.Clear();
@@ -67,31 +55,14 @@ protected:
             record.name = OvString(("CUP " + std::to_string(n)).c_str());
             record.descriptionImage = OvString(("Ingame.Tournaments.Tournament" + std::to_string(n)).c_str());
         }
-        profile = std::make_unique<CProfile>();  // its defaults from the configuration just loaded
-        ProfileList::Get().SetCurrent(profile.get());
     }
     void TearDown() override
     {
-        phases.ProcessRequests();
-        phases.EndAll();
-        phases.ProcessRequests();
-        phases.EndAll();
-        ProfileList::Get().SetCurrent(nullptr);
+        MenuPageTest::TearDown();
         CTournamentManager::Get().tournaments.Clear();
-        *allUnlocked = 0;
-        SetMenuSoundPlayer(previousPlayer);
-        OvInput::Get().BeginFrame();
-        UITest::TearDown();
-        DeleteAllFonts();
-        unsetenv("KORV_DOCUMENTS_DIR");
-        fs::remove_all(documents);
     }
 
-    void OpenPage()
-    {
-        phases.Request(&page, PhaseRequestPush);
-        Frames(10);
-    }
+    void OpenPage() { Open(page); }
     void SelectDifficulty(int32_t d)
     {
         page.difficultyCombo->SelectIndex(d, -1);
@@ -123,13 +94,9 @@ protected:
             cells.push_back(list->GetCell(column, row)->text->text.Text());
         return cells;
     }
-    int Clicks() const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), "Sounds.Menu.Click1")); }
+    int Clicks() const { return SoundCount("Sounds.Menu.Click1"); }
 
     CHighscorePhase& page = CHighscorePhase::Get();
-    MenuSoundPlayer previousPlayer = nullptr;
-    uint8_t* allUnlocked = OvConfig::GetBool("build.Options.AllUnlocked", false);
-    fs::path documents;
-    std::unique_ptr<CProfile> profile;
 };
 
 TEST_F(HighscorePhaseTest, ANewProfileListsTheDefaultTournamentAndAllUnlockedListsEveryOne)
@@ -223,7 +190,7 @@ TEST_F(HighscorePhaseTest, EscapeAndBackReturnToTheMainMenuWithTheSecondClick)
 {
     for (bool escape : {true, false})
     {
-        sounds.clear();
+        Sounds().clear();
         OpenPage();
         if (escape)
             PressEscape();
@@ -232,7 +199,7 @@ TEST_F(HighscorePhaseTest, EscapeAndBackReturnToTheMainMenuWithTheSecondClick)
         Frame();
         EXPECT_EQ(phases.Top(), &CMainMenuPhase::Get()) << escape;
         EXPECT_EQ(phases.Depth(), 1) << escape;
-        EXPECT_EQ(sounds.front(), "Sounds.Menu.Click2") << escape;
+        EXPECT_EQ(Sounds().front(), "Sounds.Menu.Click2") << escape;
         phases.EndAll();
         Frames(10);
     }

@@ -19,12 +19,19 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CInGameMenuPhase.h"
+#include "game/frontend/COptionsPhase.h"
+#include "game/frontend/COptionsVideoPhase.h"
+#include "game/frontend/CStartPhases.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
+#include "game/frontend/COptionsInputPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "tests/Engine/ui/UITestSupport.h"
 #include "tests/game/frontend/MenuTestSupport.h"
 
@@ -46,12 +53,21 @@ public:
 PagePhase optionsPage, highScoresPage, creditsPage, profilesPage, encyclopediaPage, singleRacePage, campaignPage,
     instantRacePage, afterDialogPage;
 
-class MenuPhases : public MenuPageTest
+class MenuPhases : public UITest
 {
 protected:
+    static void SetUpTestSuite() { archive = OpenPackedArchive(); }
+    static void TearDownTestSuite()
+    {
+        delete archive;
+        archive = nullptr;
+    }
+
     void SetUp() override
     {
-        MenuPageTest::SetUp();
+        OvConfig::LoadFrom(*archive, OvString());  // values over the records the fixture holds
+        UITest::SetUp();
+        ui.inputEnabled = 1;
         sounds.clear();
         music.clear();
         moviesOn = false;
@@ -82,6 +98,13 @@ protected:
         DeleteAllFonts();  // the cached fonts the texts fetched
     }
 
+    // One frame in the game's order: widget callbacks, the phase requests, the phases, the UI.
+    void Frame() { RunMenuFrame(ui, phases); }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
     // The menu background with the main menu above it, faded in.
     void OpenMainMenu()
     {
@@ -89,7 +112,24 @@ protected:
         phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
         Frames(15);
     }
+    void ClickOn(const char* name)
+    {
+        OvUIComponent* widget = ui.FindComponent(name);
+        ASSERT_NE(widget, nullptr) << name;
+        Click(widget->GetScreenX() + widget->pixelRect.width / 2, widget->GetScreenY() + widget->pixelRect.height / 2);
+        Frame();
+    }
+    void PressEscape()
+    {
+        OvInput& input = OvInput::Get();
+        input.keyboardEvent[1] = 1;
+        ++input.pendingEvents;
+        Frame();
+        input.BeginFrame();
+    }
 
+    static inline OvDataFile* archive = nullptr;
+    OvPhaseManager& phases = OvPhaseManager::Get();
     MenuSoundPlayer previousPlayer = nullptr;
     uint8_t* campaign = OvConfig::GetBool("build.Options.Campaign", true);
 };
@@ -363,6 +403,35 @@ TEST_F(MenuPhases, TheDefaultsNoticeIsBuiltOnTheFirstStartOnly)
     gRenderDevice.fellBackTo800x600 = 0;
 }
 
+// Suffix keys whose defaults are what the content wants: a widget is visible without them.
+bool IsOptionalSuffix(const std::string& key)
+{
+    // A scroll bar's arrows and thumb are placed by the bar ("<name>ButtonLeft" and so on).
+    for (const char* suffix : {"$FullScreen", "$Color", "$Font", "$FontName", "$Shadow", "$DeltaY", "$ColumnWidths",
+                               "ButtonLeft", "ButtonRight", "ButtonThumb"})
+    {
+        const std::string end(suffix);
+        if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
+            return true;
+    }
+    // The inner parts a combo box, a list or a scroll frame builds for itself ("<name>$Button",
+    // "<name>$3", "<name>$ScrollFrame$...", the bars' buttons "<name>$VScrollButtonUp") are placed
+    // by their owner, not by a key of their own.
+    for (const char* part : {"$Button", "$ScrollFrame$", "$VScrollButton", "$HScrollButton"})
+        if (key.find(part) != std::string::npos)
+            return true;
+    // A scroll bar's arrows and thumb: its name followed directly by the part.
+    for (const char* part : {"ButtonLeft", "ButtonRight", "ButtonUp", "ButtonDown", "ButtonThumb"})
+    {
+        const std::string end(part);
+        if (key.size() > end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
+            return true;
+    }
+    const size_t dollar = key.rfind('$');
+    return dollar != std::string::npos && dollar + 1 < key.size() &&
+           key.find_first_not_of("0123456789", dollar + 1) == std::string::npos;
+}
+
 TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
 {
     OvStringList missing;
@@ -381,6 +450,40 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     phases.Request(&CHighscorePhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
+    phases.Request(&CEncyclopediaPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CIntroPhase::Get(), PhaseRequestPush);
+    Frames(2);
+    phases.EndAll();
+    phases.Request(&CLoadMenuPhase::Get(), PhaseRequestPush);
+    Frames(2);
+    phases.EndAll();
+    InstallVideoOptionsPage();
+    phases.Request(&CInGameMenuPhase::Get(), PhaseRequestPush);
+    phases.Request(&COptionsPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    for (OvAbstractPhase* page : {COptionsPhase::Get().pages.audio, COptionsPhase::Get().pages.video})
+        if (page)
+        {
+            phases.Request(page, PhaseRequestSwitch);
+            Frames(2);
+        }
+    phases.EndAll();
+    {
+        // The controls page writes "options.sav" when it ends: into a folder of its own.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&COptionsInputPhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
+    {
+        // The single race page writes "profiles.sav" when it ends.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&CSingleRacePhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
     moviesOn = true;
     OpenMainMenu();
     gRenderDevice.fellBackTo800x600 = 0;

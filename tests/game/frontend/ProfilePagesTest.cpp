@@ -28,7 +28,6 @@
 #include "game/frontend/KeyBindingSet.h"
 #include "game/frontend/SaveFolder.h"
 #include "tests/Engine/ui/UITestSupport.h"
-#include "tests/game/frontend/MenuTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -41,12 +40,26 @@ const std::string kClick1 = "Sounds.Menu.Click1", kClick2 = "Sounds.Menu.Click2"
                   kKeyPress = "Sounds.Menu.KeyPress";
 using Sounds = std::vector<std::string>;
 
-class ProfilePages : public MenuPageTest
+class ProfilePages : public UITest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        const char* bin = std::getenv("KORV_TEST_BIN");
+        archive = new OvDataFile(
+            OvString((fs::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Packages.dat").string().c_str()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete archive;
+        archive = nullptr;
+    }
+
     void SetUp() override
     {
-        MenuPageTest::SetUp();
+        OvConfig::LoadFrom(*archive, OvString());
+        UITest::SetUp();
+        ui.inputEnabled = 1;
         sounds.clear();
         previousPlayer = SetMenuSoundPlayer(&RecordSound);
         GetMenuHooks() = {};
@@ -76,6 +89,18 @@ protected:
         fs::remove_all(documents);
     }
 
+    void Frame()
+    {
+        ui.ProcessEvents();
+        phases.ProcessRequests();
+        phases.Tick();
+        ui.Tick(0.1f);
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
     // The menu background with the chooser above it, faded in; the sounds start empty.
     void OpenChooser()
     {
@@ -91,7 +116,13 @@ protected:
         ASSERT_EQ(phases.Top(), &CCreateProfilePhase::Get());
         sounds.clear();
     }
-    // The page's edit box sees the key too.
+    void ClickOn(const char* name)
+    {
+        OvUIComponent* widget = ui.FindComponent(name);
+        ASSERT_NE(widget, nullptr) << name;
+        Click(widget->GetScreenX() + widget->pixelRect.width / 2, widget->GetScreenY() + widget->pixelRect.height / 2);
+        Frame();
+    }
     void PressEscape()
     {
         OvInput& input = OvInput::Get();
@@ -138,6 +169,8 @@ protected:
         List()->SelectCell(0, row);
     }
 
+    static inline OvDataFile* archive = nullptr;
+    OvPhaseManager& phases = OvPhaseManager::Get();
     ProfileList& profiles = ProfileList::Get();
     MenuSoundPlayer previousPlayer = nullptr;
     fs::path documents, file;

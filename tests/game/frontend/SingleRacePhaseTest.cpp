@@ -40,9 +40,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> sounds;
-void RecordSound(const OvString& name) { sounds.push_back(name.Text()); }
-
 // Draws handed out in order, then 0.
 std::vector<int32_t> draws;
 size_t nextDraw = 0;
@@ -88,17 +85,11 @@ protected:
     void SetUp() override
     {
         MenuPageTest::SetUp();
-        sounds.clear();
         draws.clear();
         nextDraw = 0;
         previousRandom = AIProfileCatalogue::SetRandomSource(&ScriptedRandom);
         previousFrontEnd = SetRaceFrontEnd(nullptr);
         InstallAIProfileFrontEnd();  // the player's name from the profile list
-        previousPlayer = SetMenuSoundPlayer(&RecordSound);
-        documents = fs::temp_directory_path() / ("korv-singlerace-" + std::to_string(::getpid()));
-        fs::create_directories(documents);
-        setenv("KORV_DOCUMENTS_DIR", documents.c_str(), 1);
-        SetUnlockEverything(false);
         *allUnlocked = 1;
         if (gShipCatalogue.Count() == 0)
             gShipCatalogue.Load();
@@ -110,10 +101,11 @@ protected:
                        {"Ace Corsair", 3, "Corsair"},
                        {"Ace Wraith", 3, "Wraith"}});
         SetMaps({"TestTube", "Corkscrew", "Serpent (night)"});
+        // A profile of the list, so that "profiles.sav" holds it.
         ProfileList& profiles = ProfileList::Get();
         profiles.Clear();
-        profile = profiles.Add(OvString("Pilot"));
-        profiles.SetCurrent(profile);
+        pilot = profiles.Add(OvString("Pilot"));
+        profiles.SetCurrent(pilot);
         page.shipyard = &shipyardPage;
         shipyardPage.starts = 0;
     }
@@ -128,16 +120,10 @@ protected:
         AIProfileCatalogue::Get().Profiles().Init();
         MapCatalogue::Get().Names().Clear();
         MapCatalogue::Get().Maps().Init();
-        *allUnlocked = 0;
         AIProfileCatalogue::SetRandomSource(previousRandom);
         SetRaceFrontEnd(previousFrontEnd);
-        SetMenuSoundPlayer(previousPlayer);
-        OvInput::Get().BeginFrame();
         OvTimer::Get().frameTimeF = 0.0f;
-        UITest::TearDown();
-        DeleteAllFonts();
-        unsetenv("KORV_DOCUMENTS_DIR");
-        fs::remove_all(documents);
+        MenuPageTest::TearDown();
     }
 
     static void SetAIProfiles(const std::vector<AIProfile>& list)
@@ -167,11 +153,11 @@ protected:
         }
     }
 
-    // One frame in the game's order, with the phase fader where the game tick runs it.
-    void Frame() override
+    // A frame with the phase fader run where the game tick runs it.
+    void FaderFrame()
     {
         CPhaseFader::Get().Update();
-        RunMenuFrame(ui, phases);
+        Frame();
     }
     void OpenPage()
     {
@@ -204,27 +190,10 @@ protected:
     static CRaceParticipant& Slot(int32_t slot) { return *gRaceSetup.GetParticipant(slot); }
 
     CSingleRacePhase& page = CSingleRacePhase::Get();
-    MenuSoundPlayer previousPlayer = nullptr;
     AIRandomSource previousRandom = nullptr;
     CRaceFrontEnd* previousFrontEnd = nullptr;
-    uint8_t* allUnlocked = OvConfig::GetBool("build.Options.AllUnlocked", false);
-    fs::path documents;
-    CProfile* profile = nullptr;
+    CProfile* pilot = nullptr;
 };
-
-TEST_F(SingleRacePage, EveryWidgetOfThePageHasItsKey)
-{
-    OvStringList missing;
-    OvConfig::RecordMissingKeys("UI.Components.", &missing);
-    OpenPage();
-    phases.EndAll();
-    OvConfig::RecordMissingKeys(OvString(), nullptr);
-    std::vector<std::string> absent;
-    for (const OvString& key : missing)
-        if (!IsOptionalSuffix(key.Text()))
-            absent.push_back(key.Text());
-    EXPECT_TRUE(absent.empty()) << ::testing::PrintToString(absent);
-}
 
 TEST_F(SingleRacePage, ANewProfileStartsOnTheFirstMapWithItsPictureAndTheOptionsOfTheContent)
 {
@@ -286,13 +255,13 @@ TEST_F(SingleRacePage, StoredSettingsComeBackAndValuesOutOfRangeTakeTheirFallbac
     };
     for (const auto& c : cases)
     {
-        profile->laps = c.laps;
-        profile->raceType = c.raceType;
-        profile->difficulty = c.difficulty;
-        profile->lastMapName = OvString(c.lastMap);
-        profile->weapons = 0;
-        profile->unlimitedTurbo = 1;
-        profile->dynamics = 0;
+        pilot->laps = c.laps;
+        pilot->raceType = c.raceType;
+        pilot->difficulty = c.difficulty;
+        pilot->lastMapName = OvString(c.lastMap);
+        pilot->weapons = 0;
+        pilot->unlimitedTurbo = 1;
+        pilot->dynamics = 0;
         OpenPage();
         EXPECT_EQ(gRaceSetup.lapCount, c.expectLaps) << c.laps;
         EXPECT_EQ(gRaceSetup.raceType, c.expectRaceType) << c.raceType;
@@ -308,8 +277,8 @@ TEST_F(SingleRacePage, StoredSettingsComeBackAndValuesOutOfRangeTakeTheirFallbac
 
 TEST_F(SingleRacePage, ADamagedSlotIsLeftOpenAndATeamOutOfRangeTakesTheSlotsOwn)
 {
-    profile->slots[2] = {ParticipantHuman, OvString("Kestrel"), 2};
-    profile->slots[3] = {ParticipantAIEasy, OvString("Kestrel"), 99};
+    pilot->slots[2] = {ParticipantHuman, OvString("Kestrel"), 2};
+    pilot->slots[3] = {ParticipantAIEasy, OvString("Kestrel"), 99};
     OpenPage();
     EXPECT_EQ(Slot(2).kind, ParticipantOpen);
     EXPECT_EQ(Slot(3).team, 4);
@@ -336,7 +305,7 @@ TEST_F(SingleRacePage, ALevelWithoutProfilesIsNotOfferedAndTheSavedDifficultyMov
         for (int32_t level : c.levels)
             list.push_back({OvString(("Level " + std::to_string(level)).c_str()), level, OvString("Kestrel")});
         SetAIProfiles(list);
-        profile->difficulty = c.saved;
+        pilot->difficulty = c.saved;
         OpenPage();
         EXPECT_EQ(gRaceSetup.difficulty, c.expected) << c.saved << " with " << c.levels.size();
         EXPECT_EQ(Combo("SingleRace_RaceDifficulty_Combobox")->ItemCount(), c.offered);
@@ -472,10 +441,10 @@ TEST_F(SingleRacePage, ADifficultyChangeTurnsEveryAIRowRandomAndTheEndDrawsFromT
 
 TEST_F(SingleRacePage, ARestoredOpponentKeepsItsShipNameAndEscapeStillSavesTheProfiles)
 {
-    profile->slots[1] = {ParticipantAIEasy, OvString("Kestrel"), 3};
-    profile->slots[2] = {ParticipantAIEasy, OvString("Marauder"), 2};
-    profile->randomOpponents[2] = 1;
-    profile->lastMapName = OvString("Corkscrew");
+    pilot->slots[1] = {ParticipantAIEasy, OvString("Kestrel"), 3};
+    pilot->slots[2] = {ParticipantAIEasy, OvString("Marauder"), 2};
+    pilot->randomOpponents[2] = 1;
+    pilot->lastMapName = OvString("Corkscrew");
     OpenPage();
     const std::string kestrel = gShipCatalogue.GetDisplayName(OvString("Kestrel")).Text();
     ASSERT_FALSE(kestrel.empty());
@@ -488,7 +457,7 @@ TEST_F(SingleRacePage, ARestoredOpponentKeepsItsShipNameAndEscapeStillSavesThePr
     PressEscape();
     Frame();
     EXPECT_EQ(phases.Top(), &CMainMenuPhase::Get());
-    EXPECT_EQ(sounds.back(), "Sounds.Menu.Click2");
+    EXPECT_EQ(Sounds().back(), "Sounds.Menu.Click2");
     EXPECT_EQ(std::string(Slot(1).displayName.Text()), kestrel);
     EXPECT_FALSE(Slot(2).displayName.IsEmpty());
     EXPECT_NE(std::string(Slot(2).displayName.Text()),
@@ -545,9 +514,9 @@ TEST_F(SingleRacePage, MapsWrapBothWaysAndAHeldRotateKeyStepsAtOnceThenEveryHalf
 TEST_F(SingleRacePage, WithNoMapOpenNothingIsShownAndNothingStarts)
 {
     *allUnlocked = 0;
-    profile->SetFlag(TableMaps, 0, false);
-    profile->SetFlag(TableMaps, 6, false);
-    profile->lastMapName = OvString("Corkscrew");
+    pilot->SetFlag(TableMaps, 0, false);
+    pilot->SetFlag(TableMaps, 6, false);
+    pilot->lastMapName = OvString("Corkscrew");
     OpenPage();
     EXPECT_TRUE(page.availableMaps.IsEmpty());
     auto* picture = dynamic_cast<OvUIPicture*>(ui.FindComponent("SingleRace_MapImage"));
@@ -558,14 +527,14 @@ TEST_F(SingleRacePage, WithNoMapOpenNothingIsShownAndNothingStarts)
     EXPECT_EQ(page.mapCursor, -1);
     phases.EndAll();
     // The last map stays what it was.
-    EXPECT_EQ(std::string(profile->lastMapName.Text()), "Corkscrew");
+    EXPECT_EQ(std::string(pilot->lastMapName.Text()), "Corkscrew");
 }
 
 TEST_F(SingleRacePage, ARandomSlotWithoutAnyProfileIsLeftOpen)
 {
     SetAIProfiles({});
-    profile->slots[1] = {ParticipantAIMedium, OvString("Wraith"), 2};
-    profile->randomOpponents[1] = 1;
+    pilot->slots[1] = {ParticipantAIMedium, OvString("Wraith"), 2};
+    pilot->randomOpponents[1] = 1;
     OpenPage();
     EXPECT_EQ(Combo("SingleRace_RaceDifficulty_Combobox")->ItemCount(), 0);
     EXPECT_EQ(PlayerRow(1)->ItemCount(), 2);
@@ -585,7 +554,7 @@ TEST_F(SingleRacePage, StartFadesToBlackAndHandsTheStackToTheShipyard)
 
     ClickOn("SingleRace_Start_Button");
     EXPECT_EQ(page.starting, 1);
-    EXPECT_EQ(sounds.back(), "Sounds.Menu.Click1");
+    EXPECT_EQ(Sounds().back(), "Sounds.Menu.Click1");
     EXPECT_EQ(CPhaseFader::Get().State(), CPhaseFader::FadingIn);
     // Keys are ignored while the screen goes black.
     const std::string map = gRaceSetup.mapName.Text();
@@ -593,7 +562,7 @@ TEST_F(SingleRacePage, StartFadesToBlackAndHandsTheStackToTheShipyard)
     OvInput::Get().keyboardNow[code] = 0x80;
     OvTimer::Get().frameTimeF = 0.1f;
     for (int i = 0; i < 12 && shipyardPage.starts == 0; ++i)
-        Frame();
+        FaderFrame();
     OvInput::Get().keyboardNow[code] = 0;
     EXPECT_EQ(std::string(gRaceSetup.mapName.Text()), map);
     EXPECT_EQ(shipyardPage.starts, 1);
