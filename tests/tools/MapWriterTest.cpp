@@ -357,7 +357,7 @@ TEST_F(MapWriterTest, ReversedVariantRunsTheSameLineTheOtherWayWithItsCheckpoint
     ASSERT_TRUE(backward.BeginLoad("TestTube_reverse"));
     LoadAll(forward);
     LoadAll(backward);
-    EXPECT_EQ(forward.header.text3, "");
+    EXPECT_EQ(forward.header.text3, "Maps.Pictures.TestTube");  // the variant's picture replaces it
     EXPECT_EQ(backward.header.text3, "Pic");
     EXPECT_EQ(backward.header.text4, "PicLoading");
     EXPECT_EQ(backward.header.displayName, "Maps: TestTube: NAME\n/UI: reverse/");
