@@ -28,6 +28,7 @@
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CStartPhases.h"
+#include "game/race/CMainGameInterface.h"
 #include "game/race/CPlayGamePhase.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
@@ -203,9 +204,7 @@ bool CGameApplication::Initialize(int pass)
     device.flares = 1;
     device.particlesEnabled = 1;
 
-    // The weapons: their table with its pictures, and the combat in every race.
-    gWeaponDescriptions.Load();
-    LoadExplosionDescriptions();
+    // The combat in every race; its tables load with the game-wide resources.
     InstallCombat(CPlayGamePhase::Get());
 
     SelectInitialPhase(pass);
@@ -286,6 +285,15 @@ void InstallMenuHooks()
     CMenuHooks& hooks = GetMenuHooks();
     hooks.playMovies = [] { return CGameContext::Get().playMovies != 0; };
     hooks.playMusic = [](int32_t choice) { CGameContext::Get().PlayMusic(choice); };
+
+    CStartHooks& start = GetStartHooks();
+    start.isForeground = &OvAppWindow::IsApplicationForeground;
+    start.loadWeaponDescriptions = [] {
+        if (!gWeaponDescriptions.Loaded)
+            gWeaponDescriptions.Load();
+    };
+    start.loadCraftAssets = [] { LoadExplosionDescriptions(); };
+    start.loadHud = &LoadHudResources;
 }
 
 void SelectInitialPhase(int pass)

@@ -100,6 +100,19 @@ void FollowRace(CPlayGamePhase& race)
 
 }  // namespace
 
+void LoadHudResources()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    // Once for the program: fonts, textures and layout live as long as it does.
+    CMainGameInterface& hud = CMainGameInterface::Get();
+    LoadHudFonts();
+    hud.LoadTextures();
+    hud.LoadLayout();
+    loaded = true;
+}
+
 void InstallHud(CPlayGamePhase& race)
 {
     static CHudRaceServices services;
@@ -107,15 +120,7 @@ void InstallHud(CPlayGamePhase& race)
     CPlayGamePhase* phase = &race;
     race.hooks.startHud = [phase] {
         CMainGameInterface& hud = CMainGameInterface::Get();
-        static bool loaded = false;
-        if (!loaded)
-        {
-            // Once for the program: fonts, textures and layout live as long as it does.
-            LoadHudFonts();
-            hud.LoadTextures();
-            hud.LoadLayout();
-            loaded = true;
-        }
+        LoadHudResources();
         hud.LoadSounds();
         hud.OnRaceStart();
         FollowRace(*phase);

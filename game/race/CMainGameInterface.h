@@ -190,3 +190,5 @@ void DrawHudText(const OvString& text, OvFont* font, float x, float y, uint32_t 
 void PlayHeadLightSound();
 // Hooks the HUD into the race phase (start, update, draw, end) and installs its text services.
 void InstallHud(CPlayGamePhase& race);
+// The HUD's fonts, textures and layout, once for the program (later calls do nothing).
+void LoadHudResources();

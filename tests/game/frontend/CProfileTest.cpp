@@ -523,7 +523,10 @@ TEST_F(ProfileTest, StartUpLoadsTheProfilesAndHandsOnTheCurrentBindings)
     const KeyBindingSet saved = options.keyBindings;
     CRaceFrontEnd* before = SetRaceFrontEnd(nullptr);
 
-    CLoadMenuPhase::Get().Start();
+    // The loading step's profiles, then the hand-over to the menus (the requests stay queued).
+    list.Load();
+    InstallProfileFrontEnd();
+    CLoadMenuPhase::OpenMenus();
     ASSERT_EQ(list.Profiles().Count(), 2);
     ASSERT_EQ(list.Current(), list.Find("Bo"));
     EXPECT_EQ(options.keyBindings.Binding(BindTurbo).code, 106);
