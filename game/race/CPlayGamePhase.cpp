@@ -640,6 +640,7 @@ void CPlayGamePhase::Render()
     gReflectionRenderer.SetPosition(playerTuber->GetWorldMatrix().Translation());
     gDebugRenderer.debugCameraPosition = camera.position;
     world->Render(camera);
+    OvProfileScope hud(31, "HUD");
     Call(hooks.drawHud);
     if (state == RaceState::kFinalisation && !quit)
         ShowEndMessage();
