@@ -23,6 +23,7 @@
 #include "Engine/ui/OvUIText.h"
 #include "Engine/world/OvNewParticleSystem.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
@@ -417,6 +418,7 @@ void InstallFrontEnd()
     InstallKeySequenceDetector();
     InstallHighscorePage();
     InstallEncyclopediaPage();
+    InstallCampaignPages();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();
