@@ -334,4 +334,15 @@ TEST_F(CampaignPhasesTest, WithNothingUnlockedThePageIsEmptyAndEnterDoesNothing)
     ReopenPage();
     EXPECT_EQ(page.Shown(), nullptr);
 }
+// Without the shipyard the fade leads to the stand-in race on the first race's map; a map that
+// does not load ends the tournament and reopens the page.
+TEST_F(CampaignPhasesTest, AFirstRaceThatCannotLoadEndsTheTournamentAndReopensThePage)
+{
+    Tournament(1).maps.Front().map = "No Such Map";
+    ASSERT_TRUE(campaign.StartTournament(&Tournament(1)));
+    previousShipyard();
+    EXPECT_FALSE(campaign.InTournament());
+    phases.ProcessRequests();
+    EXPECT_EQ(phases.Top(), &page);
+}
 }  // namespace
