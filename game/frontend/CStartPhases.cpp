@@ -25,6 +25,7 @@
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CClassicCreditsPhase.h"
 #include "game/frontend/COptionsInputPhase.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInstantRacePhase.h"
@@ -425,6 +426,7 @@ void InstallFrontEnd()
     InstallCreditsPage();
     InstallEncyclopediaPage();
     InstallSingleRacePage();
+    InstallCampaignPages();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();
