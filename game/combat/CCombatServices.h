@@ -76,5 +76,8 @@ private:
 // phase's hooks for the explosion drain and clear, firing, the safety lock, the collision groups
 // and the physics reports. Once, before the first race.
 void InstallCombat(CPlayGamePhase& race);
+// The race start's loading of what shots and wrecks copy: the weapons' particle and light
+// templates, the wreck parts' fire and their models, from the current file system.
+void PreloadCombatAssets();
 // Takes the services out again and empties those hooks (tests).
 void UninstallCombat(CPlayGamePhase& race);

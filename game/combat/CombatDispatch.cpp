@@ -30,6 +30,8 @@ constexpr float kHardHitHarmlessSpeed = 50.0f;
 constexpr float kHardHitWorstSpeed = 200.0f;
 constexpr float kHardHitWorstDamage = 10.0f;
 
+constexpr uint32_t kTriggerLeave = 2;
+
 constexpr float kCollisionSoundGap = 0.5f;
 constexpr float kCollisionSoundSpeedGap = 20.0f;
 
@@ -241,6 +243,11 @@ void RepelTubers()
 void OnPhysicsTrigger(OvActor& trigger, OvActor& other, uint32_t status)
 {
     if (!trigger.hasPhysics || !other.hasPhysics)
+        return;
+    // A craft leaving an explosion's sphere is no longer inside it: no damage for that report.
+    const bool explosionPair = IsKind(trigger, ActorKind::kExplosion) || IsKind(other, ActorKind::kExplosion);
+    const bool craftPair = IsKind(trigger, ActorKind::kTuber) || IsKind(other, ActorKind::kTuber);
+    if (status == kTriggerLeave && explosionPair && craftPair)
         return;
     if (EitherWay(trigger, other, ActorKind::kExplosion, DispatchExplosionOverlap))
         return;

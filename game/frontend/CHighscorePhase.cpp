@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "Engine/foundation/OvConfig.h"
-#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvLocalization.h"
-#include "Engine/foundation/OvTimer.h"
 #include "Engine/ui/OvUIButton.h"
 #include "Engine/ui/OvUIComboBox.h"
 #include "Engine/ui/OvUIHost.h"
@@ -15,11 +12,10 @@
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
-#include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/HighscoreTable.h"
-#include "game/race/CInputMessage.h"
+#include "game/frontend/MenuPageInput.h"
 
 // From game/race/CRaceServices.h, which cannot be included beside CTournamentManager.h: both
 // define a TournamentMapEntry.
@@ -27,8 +23,7 @@ OvString FormatRaceTime(float seconds, char separator);
 
 namespace
 {
-constexpr int32_t kKeyEscape = 1;
-constexpr int32_t kClick1 = 0, kClick2 = 1;
+constexpr int32_t kClick1 = 0;
 constexpr uint8_t kAlignLeftTop = 0;
 const OvString kRoot("Root");
 const OvString kWindow("Highscores_Window");
@@ -47,28 +42,11 @@ T* Find(const OvString& name)
     return dynamic_cast<T*>(OvUIMain::Get().FindComponent(name));
 }
 
-// A page switch that a second event of the same frame must not repeat.
-bool RequestPending() { return OvPhaseManager::Get().PendingRequests() > 0; }
-
-void BackToMainMenu()
-{
-    if (RequestPending())
-        return;
-    PlayMenuSound(kClick2);
-    OvPhaseManager::Get().Request(&CMainMenuPhase::Get(), PhaseRequestSwitch);
-}
-
 void OnDifficultyChanged(OvUIComponent*) { CHighscorePhase::Get().Refresh(); }
 void OnPrevious(int32_t, OvUIComponent*) { CHighscorePhase::Get().Step(-1); }
 void OnNext(int32_t, OvUIComponent*) { CHighscorePhase::Get().Step(+1); }
-void OnBack(int32_t, OvUIComponent*) { BackToMainMenu(); }
+void OnBack(int32_t, OvUIComponent*) { ReturnToMainMenu(); }
 
-float RepeatInterval()
-{
-    // The live record: the options may change it while the page is open.
-    static const float* interval = OvConfig::GetFloat("game.Input.AutoRepeatNextPrevButton", 0.5f);
-    return *interval;
-}
 }  // namespace
 
 CHighscorePhase& CHighscorePhase::Get()
@@ -78,30 +56,6 @@ CHighscorePhase& CHighscorePhase::Get()
 }
 
 void InstallHighscorePage() { CMainMenuPhase::Get().pages.highScores = &CHighscorePhase::Get(); }
-
-bool CHighscorePhase::AutoRepeat::Advance(bool held, float interval, float frameTime)
-{
-    if (!held)
-    {
-        repeating = 0;
-        timer = 0.0f;
-        return false;
-    }
-    bool step = false;
-    if (!repeating)
-    {
-        repeating = 1;
-        step = true;
-    }
-    else if (timer > interval)
-    {
-        // The next step follows in the next frame.
-        repeating = 0;
-        timer = 0.0f;
-    }
-    timer += frameTime;
-    return step;
-}
 
 int32_t CHighscorePhase::SelectedDifficulty() const
 {
@@ -130,8 +84,7 @@ void CHighscorePhase::Start()
             if (IsUnlocked(kTables[d], record.unlockId))
                 shown[d].push_back(&record);
     }
-    previousRepeat = {};
-    nextRepeat = {};
+    stepKeys = {};
 
     OvUIMain& ui = OvUIMain::Get();
     OvUIWindow* window = ui.CreateWindowFromConfig(kWindow, Translate("UI: HIGH SCORES"), kRoot);
@@ -210,19 +163,8 @@ void CHighscorePhase::Step(int32_t direction)
 
 bool CHighscorePhase::Update()
 {
-    CInputMessage& input = CInputMessage::Global();
-    COptionsSettings::Get().keyBindings.MapToCommands(&input);
-    const float frameTime = OvTimer::Get().frameTimeF;
-    const float interval = RepeatInterval();
-    if (previousRepeat.Advance(input.rotateLeft != 0, interval, frameTime))
-        Step(-1);
-    if (nextRepeat.Advance(input.rotateRight != 0, interval, frameTime))
-        Step(+1);
+    stepKeys.Run([this](int32_t direction) { Step(direction); });
     return true;
 }
 
-void CHighscorePhase::HandleInput()
-{
-    if (OvInput::Get().ConsumeKeyPress(kKeyEscape))
-        BackToMainMenu();
-}
+void CHighscorePhase::HandleInput() { HandleMenuPageEscape(); }

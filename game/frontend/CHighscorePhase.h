@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/foundation/OvPhaseManager.h"
+#include "game/frontend/MenuPageInput.h"
 
 class OvUIComboBox;
 struct TournamentRecord;
@@ -35,22 +36,14 @@ public:
     // The tournament on display for a difficulty, or null when it lists none.
     TournamentRecord* Displayed(int32_t difficulty) const;
 
-    // One hold-to-repeat key: steps at once, then once every interval while held.
-    struct AutoRepeat
-    {
-        uint8_t repeating = 0;
-        float timer = 0.0f;
-        // True when the held key should step in this frame.
-        bool Advance(bool held, float interval, float frameTime);
-    };
+    using AutoRepeat = MenuAutoRepeat;
 
     // The campaign's tournaments unlocked on each difficulty, in campaign order, and the index of
     // the one on display for each (the cursors survive switching the difficulty).
     std::vector<TournamentRecord*> shown[kDifficulties];
     int32_t cursor[kDifficulties] = {};
     OvUIComboBox* difficultyCombo = nullptr;
-    AutoRepeat previousRepeat;
-    AutoRepeat nextRepeat;
+    MenuStepKeys stepKeys;
 };
 
 // Makes the main menu's High Scores button open this page.

@@ -23,7 +23,12 @@
 #include "Engine/ui/OvUIText.h"
 #include "Engine/world/OvNewParticleSystem.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CClassicCreditsPhase.h"
+#include "game/frontend/COptionsInputPhase.h"
+#include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CInstantRacePhase.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsPhase.h"
@@ -34,11 +39,7 @@
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
-#include "game/frontend/RaceWiring.h"
 #include "game/race/CGameCamera.h"
-#include "game/race/CMainGameInterface.h"
-#include "game/race/CMap.h"
-#include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CUberText.h"
@@ -61,7 +62,7 @@ void StartRace()
     // The race of the set-up again (a restart), else the stand-in track.
     const OvString map = gRaceSetup.mapName.IsEmpty() ? OvString("TestTube") : OvString(gRaceSetup.mapName);
     if (CLoadMenuPhase::PrepareRace(map))
-        OvPhaseManager::Get().Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+        OvPhaseManager::Get().Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
 }
 
 void EndMainLoop()
@@ -415,12 +416,20 @@ void InstallFrontEnd()
     InstallAIProfileFrontEnd();
     InstallKeySequenceDetector();
     InstallHighscorePage();
+    InstallCreditsPage();
+    InstallEncyclopediaPage();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();
     if (!pages.options)
         pages.options = &COptionsPhase::Get();
+    if (!pages.instantRace)
+        pages.instantRace = &CInstantRacePhase::Get();
     InstallVideoOptionsPage();
+    COptionsPhase& options = COptionsPhase::Get();
+    if (!options.pages.controls)
+        options.pages.controls = &COptionsInputPhase::Get();
+    COptionsInputPhase::leave = &OptionsPageBack;
 }
 }  // namespace
 
@@ -618,17 +627,6 @@ void CLoadMenuPhase::ReturnFromRace()
     OvPhaseManager::Get().Request(&Get(), PhaseRequestSwitch);
 }
 
-bool CLoadMenuPhase::RequestStandInRaceFromMenu()
-{
-    if (!PrepareRace("TestTube"))
-        return false;
-    OvPhaseManager& phases = OvPhaseManager::Get();
-    phases.Request(nullptr, PhaseRequestPop);
-    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
-    OvUIMain::Get().arrowVisible = 0;  // the main menu showed it; the race steers with the mouse
-    return true;
-}
-
 bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
 {
     if (gShipCatalogue.Count() == 0)
@@ -658,34 +656,5 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     setup.weapons = 1;
     setup.dynamics = 1;
     setup.AssignAINames();
-
-    auto* map = new CGameMap;
-    bool loaded = map->BeginLoad(mapName);
-    while (loaded && !map->loaded)
-        loaded = map->LoadStep();
-    if (!loaded || !map->loaded)
-    {
-        OvDebugTrace("race: map %s did not load\n", mapName.Text());
-        delete map;
-        return false;
-    }
-
-    SetTuberMaker(&CTuber::Make);
-    CPlayGamePhase& race = CPlayGamePhase::Get();
-    delete race.world;
-    race.world = map;
-    race.setup = &setup;
-    ConnectRaceToFrontEnd(race);
-    race.hooks.leaveRace = [] {
-        // A restart asked in the pause menu loads the same race again.
-        if (CPlayGamePhase::Get().restart)
-        {
-            CLoadMenuPhase::Get().startRaceOnStart = true;
-            OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch);
-        }
-        else
-            CLoadMenuPhase::ReturnFromRace();
-    };
-    InstallHud(race);
     return true;
 }

@@ -33,11 +33,10 @@ void ReadHeader(CMap& map, const OvString& mapName)
     map.LoadHeader(mapName);
 }
 
-// Read at first use and kept for the run.
 bool EncyclopediaUnlocked()
 {
-    static const bool on = *OvConfig::GetBool(OvString("build.Options.EncyclopediaUnlocked"), false);
-    return on;
+    static const uint8_t* on = OvConfig::GetBool(OvString("build.Options.EncyclopediaUnlocked"), false);
+    return *on != 0;
 }
 }  // namespace
 

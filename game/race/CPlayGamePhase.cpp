@@ -131,6 +131,7 @@ void CPlayGamePhase::Start()
     }
 
     playerTuber = nullptr;
+    Call(hooks.preloadAssets);
     CRaceSetup* setup = Setup();
     // The agents come first: a craft's health at its spawn depends on its driver's level.
     CAIKernel::Get().Init(*setup);

@@ -60,6 +60,7 @@ struct CRaceHooks
     // The keyboard codes of the change-camera and reverse-camera bindings; unset: C and R.
     std::function<CRaceCameraKeys()> cameraKeys;
     std::function<void()> resetSafetyLock;     // race start, once the crafts exist
+    std::function<void()> preloadAssets;       // race start, before the crafts: what shots and wrecks copy
     std::function<void()> clearExplosions;     // race end: queued hits never reach the next race
     // The physics reports of the race, on the main thread while a step is collected: a contact
     // (normal force summed over the report, first contact point) and a trigger overlap (the

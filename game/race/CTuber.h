@@ -276,6 +276,9 @@ public:
     std::vector<RunningAbility> abilities;
     uint8_t translocatorFlash = 0;
     float translocatorFlashTimer = 0.0f;
+    // The deafening effect a slowing-rocket hit starts: the player's effects fade out and back.
+    uint8_t deafEffect = 0;
+    float deafEffectTimer = 0.0f;
     int32_t displayedPlace = 0;
 
 private:

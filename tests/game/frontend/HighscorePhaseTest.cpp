@@ -36,35 +36,14 @@
 // define a TournamentMapEntry.
 OvString FormatRaceTime(float seconds, char separator);
 
-namespace fs = std::filesystem;
-
 namespace
 {
-std::vector<std::string> sounds;
-void RecordSound(const OvString& name) { sounds.push_back(name.Text()); }
-
-class HighscorePhaseTest : public UITest
+class HighscorePhaseTest : public MenuPageTest
 {
 protected:
-    static void SetUpTestSuite() { archive = OpenPackedArchive(); }
-    static void TearDownTestSuite()
-    {
-        delete archive;
-        archive = nullptr;
-    }
-
     void SetUp() override
     {
-        OvConfig::LoadFrom(*archive, OvString());
-        UITest::SetUp();
-        ui.inputEnabled = 1;
-        sounds.clear();
-        previousPlayer = SetMenuSoundPlayer(&RecordSound);
-        documents = fs::temp_directory_path() / ("korv-hiscreen-" + std::to_string(::getpid()));
-        fs::create_directories(documents);
-        setenv("KORV_DOCUMENTS_DIR", documents.c_str(), 1);
-        SetUnlockEverything(false);
-        *allUnlocked = 0;
+        MenuPageTest::SetUp();
         // Three tournaments as the sample campaign numbers them; a new profile has only the first.
         CTournamentManager& campaign = CTournamentManager::Get();
         campaign.tournaments.Clear();
@@ -76,44 +55,14 @@ protected:
             record.name = OvString(("CUP " + std::to_string(n)).c_str());
             record.descriptionImage = OvString(("Ingame.Tournaments.Tournament" + std::to_string(n)).c_str());
         }
-        profile = std::make_unique<CProfile>();  // its defaults from the configuration just loaded
-        ProfileList::Get().SetCurrent(profile.get());
     }
     void TearDown() override
     {
-        phases.ProcessRequests();
-        phases.EndAll();
-        phases.ProcessRequests();
-        phases.EndAll();
-        ProfileList::Get().SetCurrent(nullptr);
+        MenuPageTest::TearDown();
         CTournamentManager::Get().tournaments.Clear();
-        *allUnlocked = 0;
-        SetMenuSoundPlayer(previousPlayer);
-        OvInput::Get().BeginFrame();
-        UITest::TearDown();
-        DeleteAllFonts();
-        unsetenv("KORV_DOCUMENTS_DIR");
-        fs::remove_all(documents);
     }
 
-    void Frame() { RunMenuFrame(ui, phases); }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-    void OpenPage()
-    {
-        phases.Request(&page, PhaseRequestPush);
-        Frames(10);
-    }
-    void ClickOn(const char* name)
-    {
-        OvUIComponent* widget = ui.FindComponent(name);
-        ASSERT_NE(widget, nullptr) << name;
-        Click(widget->GetScreenX() + widget->pixelRect.width / 2, widget->GetScreenY() + widget->pixelRect.height / 2);
-        Frame();
-    }
+    void OpenPage() { Open(page); }
     void SelectDifficulty(int32_t d)
     {
         page.difficultyCombo->SelectIndex(d, -1);
@@ -145,15 +94,9 @@ protected:
             cells.push_back(list->GetCell(column, row)->text->text.Text());
         return cells;
     }
-    int Clicks() const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), "Sounds.Menu.Click1")); }
+    int Clicks() const { return SoundCount("Sounds.Menu.Click1"); }
 
-    static inline OvDataFile* archive = nullptr;
-    OvPhaseManager& phases = OvPhaseManager::Get();
     CHighscorePhase& page = CHighscorePhase::Get();
-    MenuSoundPlayer previousPlayer = nullptr;
-    uint8_t* allUnlocked = OvConfig::GetBool("build.Options.AllUnlocked", false);
-    fs::path documents;
-    std::unique_ptr<CProfile> profile;
 };
 
 TEST_F(HighscorePhaseTest, ANewProfileListsTheDefaultTournamentAndAllUnlockedListsEveryOne)
@@ -247,24 +190,16 @@ TEST_F(HighscorePhaseTest, EscapeAndBackReturnToTheMainMenuWithTheSecondClick)
 {
     for (bool escape : {true, false})
     {
-        sounds.clear();
+        Sounds().clear();
         OpenPage();
         if (escape)
-        {
-            OvInput& input = OvInput::Get();
-            input.keyboardEvent[1] = 1;
-            ++input.pendingEvents;
-            Frame();
-            input.BeginFrame();
-        }
+            PressEscape();
         else
-        {
             ClickOn("Highscores_Back_Button");
-        }
         Frame();
         EXPECT_EQ(phases.Top(), &CMainMenuPhase::Get()) << escape;
         EXPECT_EQ(phases.Depth(), 1) << escape;
-        EXPECT_EQ(sounds.front(), "Sounds.Menu.Click2") << escape;
+        EXPECT_EQ(Sounds().front(), "Sounds.Menu.Click2") << escape;
         phases.EndAll();
         Frames(10);
     }

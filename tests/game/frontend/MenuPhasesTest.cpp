@@ -19,6 +19,7 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInGameMenuPhase.h"
 #include "game/frontend/COptionsPhase.h"
@@ -26,6 +27,7 @@
 #include "game/frontend/CStartPhases.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
+#include "game/frontend/COptionsInputPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
@@ -411,11 +413,19 @@ bool IsOptionalSuffix(const std::string& key)
         if (key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
             return true;
     }
-    // The inner parts a combo box or a list builds for itself ("<name>$Button", "<name>$3",
-    // "<name>$ScrollFrame$...") are placed by their owner, not by a key of their own.
-    for (const char* part : {"$Button", "$ScrollFrame$"})
+    // The inner parts a combo box, a list or a scroll frame builds for itself ("<name>$Button",
+    // "<name>$3", "<name>$ScrollFrame$...", the bars' buttons "<name>$VScrollButtonUp") are placed
+    // by their owner, not by a key of their own.
+    for (const char* part : {"$Button", "$ScrollFrame$", "$VScrollButton", "$HScrollButton"})
         if (key.find(part) != std::string::npos)
             return true;
+    // A scroll bar's arrows and thumb: its name followed directly by the part.
+    for (const char* part : {"ButtonLeft", "ButtonRight", "ButtonUp", "ButtonDown", "ButtonThumb"})
+    {
+        const std::string end(part);
+        if (key.size() > end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
+            return true;
+    }
     const size_t dollar = key.rfind('$');
     return dollar != std::string::npos && dollar + 1 < key.size() &&
            key.find_first_not_of("0123456789", dollar + 1) == std::string::npos;
@@ -439,6 +449,9 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     phases.Request(&CHighscorePhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
+    phases.Request(&CEncyclopediaPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
     phases.Request(&CIntroPhase::Get(), PhaseRequestPush);
     Frames(2);
     phases.EndAll();
@@ -456,6 +469,13 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
             Frames(2);
         }
     phases.EndAll();
+    {
+        // The controls page writes "options.sav" when it ends: into a folder of its own.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&COptionsInputPhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
     moviesOn = true;
     OpenMainMenu();
     gRenderDevice.fellBackTo800x600 = 0;
