@@ -23,7 +23,6 @@
 #include "game/app/CRenderDeviceComponent.h"
 #include "game/app/GameIcon.h"
 #include "game/combat/CCombatServices.h"
-#include "game/combat/CMineWeapons.h"
 #include "game/combat/ExplosionDescriptions.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/frontend/COptionsSettings.h"
@@ -207,9 +206,6 @@ bool CGameApplication::Initialize(int pass)
 
     // The combat in every race; its tables load with the game-wide resources.
     InstallCombat(CPlayGamePhase::Get());
-    SetSingularityParticleSource([](int32_t index) -> const OvNewParticleSystem* {
-        return GetWeaponEffectTemplates().singularityMine[index];
-    });
 
     SelectInitialPhase(pass);
     return true;

@@ -10,11 +10,6 @@ class OvNewParticleSystem;
 class OvSound3D;
 class OvTrail;
 
-// Where a singularity mine finds the three particle systems it copies ("Assets.Weapons.GravityMine1"
-// to "3", index 0 to 2) once the in-race assets are loaded; null for a missing one, which is left out.
-using ParticleTemplateSource = const OvNewParticleSystem* (*)(int32_t index);
-void SetSingularityParticleSource(ParticleTemplateSource source);
-
 // Where an electric mine sends the arc it draws from a burned craft toward itself (arc group,
 // world point, size); nothing is drawn without one.
 using ElectricArcSink = void (*)(CTuber& craft, int32_t group, const OvVector3& point, float size);
@@ -53,6 +48,8 @@ protected:
     virtual void OnSetOff() { Detonate(); }
     // Once only: dies and queues the mines' splash of the description's damage.
     void Detonate();
+    // One trace per weapon id naming the weapon and what its record lacks.
+    void TraceBadRecord(const char* what) const;
     // The sensing sphere of the description's EffectiveRadius, following the mine.
     void AddTrigger(uint16_t group);
     // A red ribbon behind the mine.

@@ -8,6 +8,7 @@
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/combat/CMineWeapons.h"
 #include "game/combat/CTuberWeapons.h"
+#include "game/combat/CWeaponAssets.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CTrigger.h"
@@ -34,7 +35,6 @@ constexpr float kPullSpeedCapSquared = 10000.0f;
 constexpr float kPushSpeedCapSquared = 3000.0f;
 
 ElectricArcSink gArcSink = nullptr;
-ParticleTemplateSource gParticleSource = nullptr;
 
 struct SingularitySettings
 {
@@ -59,7 +59,6 @@ float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 }  // namespace
 
 void SetElectricArcSink(ElectricArcSink sink) { gArcSink = sink; }
-void SetSingularityParticleSource(ParticleTemplateSource source) { gParticleSource = source; }
 
 // ---- Singularity
 
@@ -73,17 +72,10 @@ void CWeaponSingularityMine::Launch()
     Stage = 0;
     StageDuration = 0.0f;
     StageTimer = 1.0f;
+    static constexpr const char* kParticleNames[3] = {"Assets.Weapons.GravityMine1", "Assets.Weapons.GravityMine2",
+                                                       "Assets.Weapons.GravityMine3"};
     for (int32_t i = 0; i < 3; ++i)
-    {
-        const OvNewParticleSystem* source = gParticleSource ? gParticleSource(i) : nullptr;
-        if (!source || !Owner || !Owner->world)
-            continue;
-        auto* copy = new OvNewParticleSystem;
-        source->CopyTo(*copy);
-        copy->SetParent(this);
-        Owner->world->AddActor(copy);
-        Particles[i] = copy;
-    }
+        Particles[i] = CWeaponAssets::CopyParticles(kParticleNames[i], *this);
     BobEnabled = SpinEnabled = 1;
 }
 
@@ -196,6 +188,8 @@ void CWeaponSingularityMine::OnTrigger(OvActor& other, CTrigger&)
 void CWeaponNukeMine::Launch()
 {
     DropMine(MineModel("NukeMine"), kWhite);
+    if (!Description || !(Description->ActivationTime > 0.0f) || !(Description->EffectiveRadius > 0.0f))
+        TraceBadRecord("no ActivationTime or EffectiveRadius: it goes off at once or reaches nobody");
     SetLifeTime(Description ? Description->ActivationTime : 0.0f);  // the fuse
     PlayDropSound();
     BobEnabled = SpinEnabled = 1;

@@ -3,11 +3,11 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvSound.h"
 #include "Engine/foundation/OvTimer.h"
-#include "Engine/render/OvMaterial.h"
 #include "Engine/world/OvTrail.h"
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/combat/CMineWeapons.h"
+#include "game/combat/CWeaponAssets.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CTrigger.h"
@@ -26,12 +26,6 @@ const float kYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
 const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 OvString MineModel(const char* name) { return OvString("Weapons.Models.").ConcatText(name); }
-
-OvMaterial* SharedTrailMaterial()
-{
-    static OvMaterial* const material = gMaterialManager.GetMaterial(OvString("Materials.Trails.Tuber"), false, false);
-    return material;
-}
 
 OvSoundVector AsSoundVector(const OvVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -86,20 +80,21 @@ void CMineWeapon::Detonate()
                            kMineSplashKind, Id);
 }
 
+void CMineWeapon::TraceBadRecord(const char* what) const
+{
+    // Told once per weapon: a missing or wrong "Weapons" record would fill the log otherwise.
+    static bool told[WeaponId::kLastWeapon + 1] = {};
+    if (Id < 0 || Id > WeaponId::kLastWeapon || told[Id])
+        return;
+    told[Id] = true;
+    OvDebugTrace("MINE %s: %s (check its \"Weapons\" record)\n", WeaponId::Name(Id), what);
+}
+
 void CMineWeapon::AddTrigger(uint16_t group)
 {
     const float radius = Description ? Description->EffectiveRadius : 0.0f;
     if (!(radius > 0.0f))
-    {
-        // A zero sphere never reports: the weapon record is missing or wrong. Told once per weapon.
-        static bool told[WeaponId::kLastWeapon + 1] = {};
-        if (Id >= 0 && Id <= WeaponId::kLastWeapon && !told[Id])
-        {
-            told[Id] = true;
-            OvDebugTrace("MINE %s: no EffectiveRadius in its \"Weapons\" record; its sphere senses nothing\n",
-                         WeaponId::Name(Id));
-        }
-    }
+        TraceBadRecord("no EffectiveRadius: its sphere senses nothing");
     auto* trigger = new CTrigger;
     trigger->owner = this;
     trigger->SetLocalMatrix(OvMatrixTranslation(GetWorldPosition()));
@@ -127,7 +122,7 @@ void CMineWeapon::AddTrail(float width)
 {
     auto* trail = new OvTrail;
     trail->SetParent(this);
-    trail->Setup(SharedTrailMaterial(), kRed[0], kRed[1], kRed[2], kRed[3], kTrailSegmentTime, kTrailSegments, width,
+    trail->Setup(CWeaponAssets::TrailMaterial(), kRed[0], kRed[1], kRed[2], kRed[3], kTrailSegmentTime, kTrailSegments, width,
                  1.0f, 0.1f);
     Trail = trail;
     if (Owner && Owner->world)

@@ -1,6 +1,7 @@
 // The special mines: the singularity's stage cycle, pull, push and braking; the nuke mine's fuse;
 // the electric and EMP mines acting on crafts in their spheres; the force wall and its burst.
 
+#include "Engine/foundation/OvDebug.h"
 #include "game/combat/CombatDispatch.h"
 #include "game/race/CTrigger.h"
 #include "tests/game/combat/MineTestSupport.h"
@@ -312,6 +313,28 @@ TEST_F(SpecialMineTest, TheForceWallBlocksThenBursts)
     fresh->OnContact(craft);
     ASSERT_EQ(Queued(ExplosionRequest::kLocalized).size(), 1u);
     EXPECT_EQ(Queued(ExplosionRequest::kLocalized)[0].LocalizedType, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A mine whose record is missing still lies and works as far as it can; the log names the
+// weapon once, however many are dropped.
+TEST_F(SpecialMineTest, AMineWithoutItsRecordTracesItsNameOnce)
+{
+    WeaponDescription& record = gWeaponDescriptions.Records[WeaponId::kEMPMine];
+    const WeaponDescription kept = record;
+    record = WeaponDescription();
+    OvDebugTraceCapture capture;
+    for (int n = 0; n < 3; ++n)
+        ASSERT_NE(Drop<CWeaponEMPMine>(WeaponId::kEMPMine), nullptr);
+    record = kept;
+    int named = 0;
+    for (const std::string& trace : capture.Traces())
+        named += trace.rfind("MINE EMPMine", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(owner->mines.Count(), 3);
 }
 
 }  // namespace
