@@ -31,6 +31,7 @@
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "tests/Engine/ui/UITestSupport.h"
 #include "tests/game/frontend/MenuTestSupport.h"
 
@@ -473,6 +474,13 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
         // The controls page writes "options.sav" when it ends: into a folder of its own.
         const TemporarySaveFolder folder("menukeys");
         phases.Request(&COptionsInputPhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
+    {
+        // The single race page writes "profiles.sav" when it ends.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&CSingleRacePhase::Get(), PhaseRequestPush);
         Frames(3);
         phases.EndAll();
     }
