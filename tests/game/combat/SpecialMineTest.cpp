@@ -338,3 +338,36 @@ TEST_F(SpecialMineTest, AMineWithoutItsRecordTracesItsNameOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// Through the physics: a craft flying at the wall before the mine is armed is stopped by it and
+// bursts nothing; once armed, the craft against the wall bursts it.
+TEST_F(SpecialMineTest, TheForceWallStopsACraftThroughThePhysics)
+{
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    race.world = nullptr;
+    race.Start();  // the race routes the physics reports
+    OvTimer::Get().frameTimeF = kFrame;
+    auto* mine = Drop<CWeaponForceFieldMine>(WeaponId::kForceFieldMine);
+    owner->SetPosition(0.0f, 0.0f, 100.0f);
+    CTuber* rival = AddCraft(1, ParticipantAIEasy, 2, {6.0f, 0.0f, -40.0f});  // clear of the mine's box
+    Frame();
+    ASSERT_NE(rival->physicHandle, nullptr);
+    rival->physicHandle->SetLinearVelocity({0.0f, 0.0f, 100.0f});
+    Frames(0.4f);
+    EXPECT_LT(rival->GetWorldPosition().z, -13.0f);  // the wall's near face is at z = -14
+    EXPECT_TRUE(Queued(ExplosionRequest::kLocalized).empty());
+    EXPECT_FALSE(mine->Dead);
+    for (int n = 0; n < 30 && Queued(ExplosionRequest::kLocalized).empty(); ++n)
+    {
+        rival->physicHandle->SetLinearVelocity({0.0f, 0.0f, 30.0f});
+        Frame();
+    }
+    const auto bursts = Queued(ExplosionRequest::kLocalized);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0].LocalizedType, 7);
+    race.End();
+}
+
+}  // namespace
