@@ -21,6 +21,7 @@
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/frontend/CTournamentManager.h"
+#include "game/frontend/CTournamentMapPhase.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/MenuPageWidgets.h"
 #include "game/race/MapNames.h"
@@ -91,16 +92,13 @@ uint32_t ImageOverColor()
     return static_cast<uint32_t>(*color);
 }
 
-// Until the shipyard exists: the stand-in race on the tournament's first map.
-void StandInTournamentRace()
+// Until the shipyard exists: the tournament's current race, set up by the tournament map phase
+// in place of the page and the menu background.
+void StartTournamentRace()
 {
-    TournamentMapEntry* race = CTournamentManager::Get().GetCurrentMapEntry();
-    if (!race || !CLoadMenuPhase::RequestStandInRace(race->map))
-    {
-        OvDebugTrace("tournament: the first race cannot start; back to the tournament page\n");
-        CTournamentManager::Get().AbandonTournament();
-        OvPhaseManager::Get().Request(&CTournamentPhase::Get(), PhaseRequestSwitch);
-    }
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(nullptr, PhaseRequestPop);
+    phases.Request(&CTournamentMapPhase::Get(), PhaseRequestSwitch);
 }
 
 void OnDifficulty(int32_t, OvUIComponent* button) { CCampaignPhase::Get().OnDifficulty(button); }
@@ -111,7 +109,7 @@ void OnNext(int32_t, OvUIComponent*) { CTournamentPhase::Get().Step(+1); }
 void OnPrevious(int32_t, OvUIComponent*) { CTournamentPhase::Get().Step(-1); }
 }  // namespace
 
-CPhaseFader::Callback CTournamentPhase::goToShipyard = &StandInTournamentRace;
+CPhaseFader::Callback CTournamentPhase::goToShipyard = &StartTournamentRace;
 
 void InstallCampaignPages() { CMainMenuPhase::Get().pages.campaign = &CCampaignPhase::Get(); }
 
