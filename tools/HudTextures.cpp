@@ -263,6 +263,29 @@ HudPicture TranslocatorScreen(int32_t frame)
     return p.Picture();
 }
 
+// The loading screen's progress bar, drawn in grey so that the bar colour tints it: the filled
+// bar (x 0-448, y 0-32), the empty bar (x 0-448, y 36-68, rimmed so its last rows show) and the
+// glowing head (x 480-512, y 0-64). 128 rows: the empty bar runs past row 64.
+HudPicture ProgressBarAtlas()
+{
+    Painter p(512, 128);
+    p.Fill(0, 0, 448, 32, [](float, float v) {
+        const float shine = 1.0f - 0.35f * std::abs(v - 0.35f) * 2.0f;
+        return Colour{shine, shine, shine, 1.0f};
+    });
+    p.Fill(0, 36, 448, 68, [](float, float v) {
+        const float shade = 0.18f + 0.1f * v;
+        return Colour{shade, shade, shade, 0.75f};
+    });
+    p.Frame(0, 36, 448, 68, 2, Colour{0.7f, 0.7f, 0.7f, 1.0f});
+    p.Fill(480, 0, 512, 64, [](float u, float v) {
+        const float dx = (u - 0.5f) * 2.0f, dy = (v - 0.5f) * 2.0f;
+        const float glow = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        return Colour{1.0f, 1.0f, 1.0f, glow * glow};
+    });
+    return p.Picture();
+}
+
 bool ConvertHudPicture(const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::ifstream in(source.path, std::ios::binary);
@@ -297,13 +320,15 @@ bool DrawHudPicture(const std::string& source, HudPicture& picture, std::string&
         if (!(words >> key) || key[0] == '#')
             continue;
         if (key != "kind" || !(words >> kind))
-            return error = "expected \"kind <hud|locking|blood|translocator> [frame]\"", false;
+            return error = "expected \"kind <hud|locking|blood|progressbar|translocator> [frame]\"", false;
         if (kind == "hud")
             picture = HudAtlas();
         else if (kind == "locking")
             picture = LockingAtlas();
         else if (kind == "blood")
             picture = BloodScreen();
+        else if (kind == "progressbar")
+            picture = ProgressBarAtlas();
         else if (kind == "translocator")
         {
             int32_t frame = 0;

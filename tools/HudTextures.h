@@ -1,8 +1,9 @@
 #pragma once
 
 // The HUD's pictures, drawn by the content builder: the panel atlas, the locking atlas (rings,
-// markers, crosshair), the blood screen and the three translocator frames. A source
-// "<Name>.hudart" holds one line "kind <hud|locking|blood|translocator> [frame]".
+// markers, crosshair), the blood screen, the three translocator frames and the loading screen's
+// progress bar. A source "<Name>.hudart" holds one line
+// "kind <hud|locking|blood|progressbar|translocator> [frame]".
 
 #include <cstdint>
 #include <string>

@@ -241,6 +241,37 @@ GeneratedMesh BuildTube(float radius, float start, float length, int32_t sides, 
     return mesh;
 }
 
+// A sphere of `radius` round the origin, faces and normals outward: `sides` slices round y and
+// `rings` bands from pole to pole; the pole bands are triangles.
+GeneratedMesh BuildSphere(float radius, int32_t sides, int32_t rings)
+{
+    GeneratedMesh mesh;
+    const auto point = [&](int32_t ring, int32_t side) {
+        const float polar = kPi * float(ring) / float(rings);
+        const float azimuth = 2.0f * kPi * float(side) / float(sides);
+        const float n[3] = {std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+        GeneratedVertex v{{radius * n[0], radius * n[1], radius * n[2]}, {n[0], n[1], n[2]},
+                          {float(side) / float(sides), float(ring) / float(rings)}};
+        mesh.vertices.push_back(v);
+        return static_cast<uint16_t>(mesh.vertices.size() - 1);
+    };
+    const auto triangle = [&](uint16_t a, uint16_t b, uint16_t c) {
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+        mesh.faceParts.push_back(ShipPart::Hull);
+    };
+    for (int32_t ring = 0; ring < rings; ++ring)
+        for (int32_t side = 0; side < sides; ++side) {
+            // Seen from outside, going round +y is clockwise from above: a, c, b is the outer face.
+            const uint16_t a = point(ring, side), b = point(ring, side + 1);
+            const uint16_t c = point(ring + 1, side), d = point(ring + 1, side + 1);
+            if (ring > 0)
+                triangle(a, b, c);
+            if (ring + 1 < rings)
+                triangle(b, d, c);
+        }
+    return mesh;
+}
+
 bool ParseShipAddOn(const std::string& value, const ShipAddOn*& addOn)
 {
     static const ShipAddOn addOns[] = {ShipAddOn::QuadDamage, ShipAddOn::Lights, ShipAddOn::Turbo, ShipAddOn::Invulnerability};
@@ -259,6 +290,7 @@ struct MeshSource {
     int32_t sides = 16, rings = 10;
     std::string ship;
     const ShipAddOn* addOn = nullptr;
+    int32_t piece = 0;  // 1 to 10: a wreck piece of the hull; 0: the whole hull
     // Per preset, per part (3 = every part).
     std::string presets[kMeshPresetCount][4];
 };
@@ -269,8 +301,8 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
     const std::string& value = line.value;
     if (key == "generator") {
         source.generator = value;
-        why = "must be box, tube or ship";
-        return value == "box" || value == "tube" || value == "ship";
+        why = "must be box, tube, sphere or ship";
+        return value == "box" || value == "tube" || value == "sphere" || value == "ship";
     }
     if (key == "size") {
         size_t count = 0;
@@ -294,6 +326,10 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
         source.ship = value;
         why = "names no sample ship";
         return FindSampleShipLook(value) != nullptr;
+    }
+    if (key == "piece") {
+        why = "needs a whole number from 1 to 10";
+        return ParseInteger(value, source.piece, 1, kHullPieceCount);
     }
     if (key == "addOn") {
         why = "must be QuadDamage, Lights, Turbo or Invulnerability";
@@ -319,14 +355,56 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
     return false;
 }
 
+// One of the wreck pieces a hull breaks into: five bands along its length, each split into its
+// left and right half, centred on its own middle so it tumbles about it.
+GeneratedMesh CutHullPiece(const GeneratedMesh& hull, int32_t piece)
+{
+    float minZ = INFINITY, maxZ = -INFINITY;
+    for (const GeneratedVertex& v : hull.vertices) {
+        minZ = std::min(minZ, v.position[2]);
+        maxZ = std::max(maxZ, v.position[2]);
+    }
+    const int32_t bands = kHullPieceCount / 2;
+    const int32_t band = (piece - 1) / 2;
+    const bool left = (piece - 1) % 2 == 0;
+    const float span = maxZ > minZ ? maxZ - minZ : 1.0f;
+    GeneratedMesh out;
+    for (size_t face = 0; face < hull.FaceCount(); ++face) {
+        float centre[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+                centre[axis] += hull.vertices[hull.indices[face * 3 + k]].position[axis] / 3.0f;
+        const int32_t faceBand = std::clamp(static_cast<int32_t>((centre[2] - minZ) / span * bands), 0, bands - 1);
+        if (faceBand != band || (centre[0] < 0.0f) != left)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            out.indices.push_back(static_cast<uint16_t>(out.vertices.size()));
+            out.vertices.push_back(hull.vertices[hull.indices[face * 3 + k]]);
+        }
+        out.faceParts.push_back(hull.faceParts[face]);
+    }
+    float middle[3] = {0, 0, 0};
+    for (const GeneratedVertex& v : out.vertices)
+        for (int axis = 0; axis < 3; ++axis)
+            middle[axis] += v.position[axis] / static_cast<float>(out.vertices.size());
+    for (GeneratedVertex& v : out.vertices)
+        for (int axis = 0; axis < 3; ++axis)
+            v.position[axis] -= middle[axis];
+    return out;
+}
+
 GeneratedMesh Generate(const MeshSource& source)
 {
     if (source.generator == "box")
         return BuildBox(source.size);
     if (source.generator == "tube")
         return BuildTube(source.radius, source.start, source.length, source.sides, source.rings);
+    if (source.generator == "sphere")
+        return BuildSphere(source.radius, source.sides, source.rings);
     const ShipLook& look = *FindSampleShipLook(source.ship);
-    return source.addOn ? BuildShipAddOn(look, *source.addOn) : BuildShipHull(look);
+    if (source.addOn)
+        return BuildShipAddOn(look, *source.addOn);
+    return source.piece > 0 ? CutHullPiece(BuildShipHull(look), source.piece) : BuildShipHull(look);
 }
 
 // The material of one subset (of one part) in one preset; presets that name nothing repeat preset 0.
@@ -380,6 +458,10 @@ bool BuildMeshFromSource(const std::string& text, OvMeshData& mesh, std::string&
         return false;
     }
     const GeneratedMesh generated = Generate(source);
+    if (generated.FaceCount() == 0) {
+        error = "makes no faces";
+        return false;
+    }
     if (generated.vertices.size() >= size_t(kMeshVertexLimit) || generated.FaceCount() >= size_t(kMeshFaceLimit)) {
         error = "makes " + std::to_string(generated.vertices.size()) + " vertices and " + std::to_string(generated.FaceCount()) +
                 " faces: a mesh holds fewer than " + std::to_string(kMeshVertexLimit) + " and " + std::to_string(kMeshFaceLimit);

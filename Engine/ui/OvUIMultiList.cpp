@@ -249,7 +249,8 @@ void OvUIMultiList::SelectRowOf(OvUILabel* cell)
     for (int32_t column = 0; column < ColumnCount(); ++column)
     {
         OvUILabel* rowCell = GetCell(column, row);
-        if (!rowCell)
+        // Without whole-row selection only the cell itself is highlighted.
+        if (!rowCell || (!rowSelection && rowCell != cell))
             continue;
         rowCell->transparent = 0;
         rowCell->baseColor = selectionColor;

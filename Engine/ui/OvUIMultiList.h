@@ -64,7 +64,7 @@ public:
     OvUIRect* splitter = nullptr;
     std::vector<OvUILabel*> selectedCells;  // in column order
     std::vector<OvString> selectedTexts;
-    uint8_t rowSelection = 1;
+    uint8_t rowSelection = 1;  // 0: a click selects the one cell
     std::vector<OvString> columnTitles;
     std::vector<uint8_t> numericColumns;
     int32_t rowCount = 0;

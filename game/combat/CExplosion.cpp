@@ -9,7 +9,12 @@
 #include "game/race/CTuberServices.h"
 #include "Engine/world/OvWorld.h"
 #include "game/combat/ExplosionRequests.h"
+#include "game/combat/WeaponParts.h"
+#include "Engine/world/OvLight.h"
+#include "Engine/world/OvNewParticleSystem.h"
+#include "game/race/CAIEvents.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 
 bool gDistantExplosionPending = false;
@@ -51,6 +56,29 @@ OvVector3 CExplosion::NoteDistance()
     return position;
 }
 
+CExplosion::Kept CExplosion::Keep(OvActor* actor) { return {actor, actor ? actor->keyName : OvString()}; }
+
+OvActor* CExplosion::Live(const Kept& kept) const
+{
+    if (!kept.actor || !world)
+        return nullptr;
+    OvActor* found = nullptr;
+    if (!world->AllActors().Find(kept.key, found) || found != kept.actor || found->dead)
+        return nullptr;
+    return found;
+}
+
+void CExplosion::KillKept(Kept& kept)
+{
+    if (!OvWorld::s_ShuttingDown)
+        if (OvActor* actor = Live(kept))
+        {
+            actor->Detach();
+            actor->Kill();
+        }
+    kept = {};
+}
+
 CExplosionSimple::CExplosionSimple(CTuber* attacker, float amount, CTuber* target, int32_t causeId)
 {
     Attacker = attacker;
@@ -62,11 +90,7 @@ CExplosionSimple::CExplosionSimple(CTuber* attacker, float amount, CTuber* targe
     RestartDamageFlash(*target);
 }
 
-namespace {
-
-// Fills the fields every placed explosion shares and places it in the attacker's world; false
-// (nothing placed) without an attacker in a world.
-bool Place(CExplosion& explosion, const ExplosionRequest& request)
+bool PlaceExplosion(CExplosion& explosion, const ExplosionRequest& request)
 {
     explosion.Attacker = request.Attacker;
     explosion.Amount = request.Amount;
@@ -80,8 +104,6 @@ bool Place(CExplosion& explosion, const ExplosionRequest& request)
     request.Attacker->world->AddActor(&explosion);
     return true;
 }
-
-}  // namespace
 
 CExplosionLocalized::CExplosionLocalized(const ExplosionRequest& request)
     : Target(request.Target), LocalizedType(request.LocalizedType)
@@ -97,9 +119,14 @@ CExplosionLocalized::~CExplosionLocalized()
 {
     if (OvWorld::s_ShuttingDown || !world)
         return;
-    // The shock wave goes with the explosion; the flash models live out their own lifetimes.
+    // The shock wave, light and sparks go with the explosion; the flash models live out their
+    // own lifetimes.
     if (OvActor* shockwave = Live(-1))
         shockwave->Kill();
+    WeaponParts::KillChild(Light);
+    WeaponParts::KillChild(Sparks);
+    // Any localized explosion ending clears the translocator's wave.
+    CAIEvents::PostEvent(1, ScreenEffectKind::kNone, 0.0f, nullptr);
 }
 
 float CExplosionLocalized::TypeLifeTime(int32_t type)
@@ -126,16 +153,7 @@ float CExplosionLocalized::TypeLifeTime(int32_t type)
     }
 }
 
-OvActor* CExplosionLocalized::Live(int32_t index) const
-{
-    const Made& made = index < 0 ? Shockwave : Models[index];
-    if (!made.actor || !world)
-        return nullptr;
-    OvActor* found = nullptr;
-    if (!world->AllActors().Find(made.key, found) || found != made.actor || found->dead)
-        return nullptr;
-    return found;
-}
+OvActor* CExplosionLocalized::Live(int32_t index) const { return Live(index < 0 ? Shockwave : Models[index]); }
 
 OvActor* CExplosionLocalized::AddFlash(const OvString& model, const OvVector3& position, float lifeTime)
 {
@@ -205,6 +223,7 @@ void CExplosionLocalized::Spawn()
         shockwave->SetScale(0.0f, 0.0f, 0.0f);
         Shockwave = {shockwave, shockwave->keyName};
     }
+    SpawnLooks();
 }
 
 void CExplosionLocalized::SpawnDescriptionModels()
@@ -264,6 +283,7 @@ void CExplosionLocalized::Update()
 {
     const float frameTime = OvTimer::Get().frameTimeF;
     Age += frameTime;
+    AnimateLight(frameTime);
     const float t = TotalLifeTime > 0.0f ? TotalLifeTime : 1.0f;
     if (LocalizedType == 8)
         if (OvActor* second = Live(1))
@@ -279,17 +299,10 @@ void CExplosionLocalized::Update()
     OvActor::Update();
 }
 
-CExplosionNuke::CExplosionNuke(const ExplosionRequest& request) : Radius(request.Radius) {}
-
-CExplosionSplash::CExplosionSplash(const ExplosionRequest& request)
-    : Radius(request.Radius), SplashKind(request.SplashKind)
-{
-}
-
 void CreateLocalizedExplosion(const ExplosionRequest& request)
 {
     auto* explosion = new CExplosionLocalized(request);
-    const bool placed = Place(*explosion, request);
+    const bool placed = PlaceExplosion(*explosion, request);
     if (placed)
     {
         explosion->SetLifeTime(explosion->TotalLifeTime);
@@ -303,18 +316,3 @@ void CreateLocalizedExplosion(const ExplosionRequest& request)
         delete explosion;
 }
 
-void CreateNukeExplosion(const ExplosionRequest& request)
-{
-    auto* explosion = new CExplosionNuke(request);
-    if (!Place(*explosion, request))
-        delete explosion;
-}
-
-void CreateSplashExplosion(const ExplosionRequest& request)
-{
-    auto* explosion = new CExplosionSplash(request);
-    if (Place(*explosion, request))
-        explosion->NoteDistance();
-    else
-        delete explosion;
-}

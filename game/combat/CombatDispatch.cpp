@@ -7,11 +7,14 @@
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CPickup.h"
+#include "game/combat/CTuberPickups.h"
 #include "game/combat/CTuberPart.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
 #include "Engine/foundation/OvConfig.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTrigger.h"
@@ -29,6 +32,8 @@ constexpr float kHardHitSlowFactor = 0.9f;
 constexpr float kHardHitHarmlessSpeed = 50.0f;
 constexpr float kHardHitWorstSpeed = 200.0f;
 constexpr float kHardHitWorstDamage = 10.0f;
+
+constexpr uint32_t kTriggerLeave = 2;
 
 constexpr float kCollisionSoundGap = 0.5f;
 constexpr float kCollisionSoundSpeedGap = 20.0f;
@@ -90,6 +95,20 @@ bool DispatchExplosionOverlap(OvActor& explosion, OvActor& other)
         return true;
     }
     return false;
+}
+
+// A living craft touches an active pickup: the pickup goes (or turns ghost), the craft takes it.
+bool DispatchPickupTouch(OvActor& craftActor, OvActor& other)
+{
+    if (!CPickupFactory::IsPickup(other.kind))
+        return false;
+    auto& pickup = static_cast<CPickup&>(other);
+    CTuber& craft = AsCraft(craftActor);
+    if (!pickup.Active || craft.tuberDead || pickup.dead)
+        return true;
+    pickup.OnCollected(craft);
+    CTuberPickups::OnPickup(craft, pickup);
+    return true;
 }
 
 // Runs `dispatch` with the actor of `kind` first: A when it is of the kind, then B.
@@ -242,7 +261,14 @@ void OnPhysicsTrigger(OvActor& trigger, OvActor& other, uint32_t status)
 {
     if (!trigger.hasPhysics || !other.hasPhysics)
         return;
+    // A craft leaving an explosion's sphere is no longer inside it: no damage for that report.
+    const bool explosionPair = IsKind(trigger, ActorKind::kExplosion) || IsKind(other, ActorKind::kExplosion);
+    const bool craftPair = IsKind(trigger, ActorKind::kTuber) || IsKind(other, ActorKind::kTuber);
+    if (status == kTriggerLeave && explosionPair && craftPair)
+        return;
     if (EitherWay(trigger, other, ActorKind::kExplosion, DispatchExplosionOverlap))
+        return;
+    if (EitherWay(trigger, other, ActorKind::kTuber, DispatchPickupTouch))
         return;
     TriggerEitherWay(trigger, other);
 }

@@ -54,6 +54,8 @@ AIRandomSource AIProfileCatalogue::SetRandomSource(AIRandomSource source)
     return previous;
 }
 
+int32_t AIProfileCatalogue::DrawRandom() { return randomSource(); }
+
 void AIProfileCatalogue::Insert(const OvString& profileName, const AIProfile& profile)
 {
     profiles.Insert(profileName, profile);

@@ -45,6 +45,9 @@ public:
     OvHashMap<AIProfile>& Profiles() { return profiles; }
     const OvStringList& Pool(int32_t level) const { return pools[PoolIndex(level)]; }
 
+    // One value of the front end's random source (0..32767): the pilot names and the instant
+    // race's set-up draw from it.
+    static int32_t DrawRandom();
     // Null restores the runtime generator. Returns the source it replaces.
     static AIRandomSource SetRandomSource(AIRandomSource source);
 

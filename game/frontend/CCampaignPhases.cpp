@@ -19,8 +19,8 @@
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CProfile.h"
-#include "game/frontend/CStartPhases.h"
 #include "game/frontend/CTournamentManager.h"
+#include "game/frontend/CTournamentMapPhase.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/MenuPageWidgets.h"
 #include "game/race/MapNames.h"
@@ -91,16 +91,13 @@ uint32_t ImageOverColor()
     return static_cast<uint32_t>(*color);
 }
 
-// Until the shipyard exists: the stand-in race on the tournament's first map.
-void StandInTournamentRace()
+// Until the shipyard exists: straight to the tournament's first race (its map loading screen);
+// the player flies the catalogue's first ship.
+void GoToFirstRace()
 {
-    TournamentMapEntry* race = CTournamentManager::Get().GetCurrentMapEntry();
-    if (!race || !CLoadMenuPhase::RequestStandInRace(race->map))
-    {
-        OvDebugTrace("tournament: the first race cannot start; back to the tournament page\n");
-        CTournamentManager::Get().AbandonTournament();
-        OvPhaseManager::Get().Request(&CTournamentPhase::Get(), PhaseRequestSwitch);
-    }
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    phases.Request(nullptr, PhaseRequestPop);
+    phases.Request(&CTournamentMapPhase::Get(), PhaseRequestSwitch);
 }
 
 void OnDifficulty(int32_t, OvUIComponent* button) { CCampaignPhase::Get().OnDifficulty(button); }
@@ -111,9 +108,14 @@ void OnNext(int32_t, OvUIComponent*) { CTournamentPhase::Get().Step(+1); }
 void OnPrevious(int32_t, OvUIComponent*) { CTournamentPhase::Get().Step(-1); }
 }  // namespace
 
-CPhaseFader::Callback CTournamentPhase::goToShipyard = &StandInTournamentRace;
+CPhaseFader::Callback CTournamentPhase::goToShipyard = &GoToFirstRace;
 
-void InstallCampaignPages() { CMainMenuPhase::Get().pages.campaign = &CCampaignPhase::Get(); }
+void InstallCampaignPages()
+{
+    CMainMenuPhase::Get().pages.campaign = &CCampaignPhase::Get();
+    // A tournament race that cannot be set up comes back to the tournament page.
+    CTournamentMapPhase::returnPage = &CTournamentPhase::Get();
+}
 
 CCampaignPhase& CCampaignPhase::Get()
 {

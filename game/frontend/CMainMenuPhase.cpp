@@ -11,7 +11,6 @@
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
 #include "game/frontend/CMenuPhase.h"
-#include "game/frontend/CStartPhases.h"
 #include "game/frontend/KeySequenceDetector.h"
 
 namespace
@@ -74,22 +73,7 @@ void OnExit(int32_t, OvUIComponent*)
 }
 void OnSingleRace(int32_t, OvUIComponent*) { SwitchTo(Pages().singleRace); }
 void OnCampaign(int32_t, OvUIComponent*) { SwitchTo(Pages().campaign); }
-void OnInstantRace(int32_t, OvUIComponent*)
-{
-    if (Pages().instantRace)
-    {
-        SwitchTo(Pages().instantRace);
-        return;
-    }
-    if (RequestPending())
-        return;
-    if (!CLoadMenuPhase::RequestStandInRaceFromMenu())
-    {
-        PlayMenuSound(kDenied);
-        return;
-    }
-    PlayMenuSound(kClick1);
-}
+void OnInstantRace(int32_t, OvUIComponent*) { SwitchTo(Pages().instantRace); }
 
 struct ButtonEntry
 {

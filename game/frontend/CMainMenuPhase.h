@@ -18,8 +18,7 @@ public:
     virtual ~CMainMenuPhase() = default;
 
     // The pages the buttons lead to, set as their screens are built; a null page plays the
-    // denied sound and the menu stays. Without an instant-race page, Instant Race starts the
-    // stand-in race on the test tube.
+    // denied sound and the menu stays.
     struct Pages
     {
         OvAbstractPhase* options = nullptr;

@@ -24,8 +24,12 @@
 #include "Engine/world/OvNewParticleSystem.h"
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CCampaignPhases.h"
+#include "game/frontend/CClassicCreditsPhase.h"
+#include "game/frontend/COptionsInputPhase.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CInstantRacePhase.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsPhase.h"
@@ -33,17 +37,15 @@
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
-#include "game/frontend/RaceWiring.h"
 #include "game/race/CGameCamera.h"
-#include "game/race/CMainGameInterface.h"
-#include "game/race/CMap.h"
-#include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CUberText.h"
+#include "game/race/RaceLinks.h"
 #include "game/race/ShipCatalogue.h"
 
 namespace
@@ -63,7 +65,7 @@ void StartRace()
     // The race of the set-up again (a restart), else the stand-in track.
     const OvString map = gRaceSetup.mapName.IsEmpty() ? OvString("TestTube") : OvString(gRaceSetup.mapName);
     if (CLoadMenuPhase::PrepareRace(map))
-        OvPhaseManager::Get().Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
+        OvPhaseManager::Get().Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
 }
 
 void EndMainLoop()
@@ -385,10 +387,14 @@ void LoadEffectTemplates(OvVirtualFileSystem& fileSystem)
 // The game-wide catalogues in the order they rely on each other: the AI profiles check their
 // ships against the ship catalogue and take their display names from the localization table;
 // the campaign checks its map and profile names against both catalogues.
+OvString TranslateByLocalization(const OvString& key) { return OvLocalization::Instance().Translate(key); }
+
 void LoadCatalogues()
 {
     if (OvLocalization::Instance().TextCount() == 0)
         OvLocalization::Instance().Load();
+    // Map titles and descriptions and ship names are translated as the catalogues read them.
+    SetTextTranslator(&TranslateByLocalization);
     // A catalogue filled before may hold loaded models: it stays as it is.
     if (gShipCatalogue.Count() == 0)
         gShipCatalogue.Load();
@@ -417,14 +423,22 @@ void InstallFrontEnd()
     InstallAIProfileFrontEnd();
     InstallKeySequenceDetector();
     InstallHighscorePage();
+    InstallCreditsPage();
     InstallEncyclopediaPage();
     InstallCampaignPages();
+    InstallSingleRacePage();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();
     if (!pages.options)
         pages.options = &COptionsPhase::Get();
+    if (!pages.instantRace)
+        pages.instantRace = &CInstantRacePhase::Get();
     InstallVideoOptionsPage();
+    COptionsPhase& options = COptionsPhase::Get();
+    if (!options.pages.controls)
+        options.pages.controls = &COptionsInputPhase::Get();
+    COptionsInputPhase::leave = &OptionsPageBack;
 }
 }  // namespace
 
@@ -622,19 +636,6 @@ void CLoadMenuPhase::ReturnFromRace()
     OvPhaseManager::Get().Request(&Get(), PhaseRequestSwitch);
 }
 
-bool CLoadMenuPhase::RequestStandInRaceFromMenu() { return RequestStandInRace(OvString("TestTube")); }
-
-bool CLoadMenuPhase::RequestStandInRace(const OvString& mapName)
-{
-    if (!PrepareRace(mapName))
-        return false;
-    OvPhaseManager& phases = OvPhaseManager::Get();
-    phases.Request(nullptr, PhaseRequestPop);
-    phases.Request(&CPlayGamePhase::Get(), PhaseRequestSwitch);
-    OvUIMain::Get().arrowVisible = 0;  // the main menu showed it; the race steers with the mouse
-    return true;
-}
-
 bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
 {
     if (gShipCatalogue.Count() == 0)
@@ -664,34 +665,5 @@ bool CLoadMenuPhase::PrepareRace(const OvString& mapName)
     setup.weapons = 1;
     setup.dynamics = 1;
     setup.AssignAINames();
-
-    auto* map = new CGameMap;
-    bool loaded = map->BeginLoad(mapName);
-    while (loaded && !map->loaded)
-        loaded = map->LoadStep();
-    if (!loaded || !map->loaded)
-    {
-        OvDebugTrace("race: map %s did not load\n", mapName.Text());
-        delete map;
-        return false;
-    }
-
-    SetTuberMaker(&CTuber::Make);
-    CPlayGamePhase& race = CPlayGamePhase::Get();
-    delete race.world;
-    race.world = map;
-    race.setup = &setup;
-    ConnectRaceToFrontEnd(race);
-    race.hooks.leaveRace = [] {
-        // A restart asked in the pause menu loads the same race again.
-        if (CPlayGamePhase::Get().restart)
-        {
-            CLoadMenuPhase::Get().startRaceOnStart = true;
-            OvPhaseManager::Get().Request(&CLoadMenuPhase::Get(), PhaseRequestSwitch);
-        }
-        else
-            CLoadMenuPhase::ReturnFromRace();
-    };
-    InstallHud(race);
     return true;
 }

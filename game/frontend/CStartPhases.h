@@ -104,15 +104,8 @@ public:
     // Back to the menus from a race: the switch to this phase, whose Start then opens them.
     static void ReturnFromRace();
 
-    // Fills the race set-up, loads the map into the race phase and wires the race phase back to
-    // this one. False, with a trace and no map, when the map does not load.
+    // Fills the race set-up for the stand-in race on that map. False, with a trace, without ships.
     static bool PrepareRace(const OvString& mapName);
-    // From the main menu over the menu background: prepares the stand-in race, then pops the
-    // main menu and switches the background to the race. False (nothing requested) when the
-    // map does not load.
-    static bool RequestStandInRaceFromMenu();
-    // The same on a given map, from any page above the menu background (the page is popped).
-    static bool RequestStandInRace(const OvString& mapName);
 
     // The next Start hands over to the stand-in race instead of opening the menus (cleared then).
     bool startRaceOnStart = false;

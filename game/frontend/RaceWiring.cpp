@@ -1,12 +1,17 @@
 #include "game/frontend/RaceWiring.h"
 
 #include "game/frontend/CInGameMenuPhase.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CPhaseFader.h"
+#include "game/frontend/CStartPhases.h"
 #include "game/frontend/KeyBindingSet.h"
 #include "game/race/CInputMessage.h"
 #include "game/race/CMainGameInterface.h"
+#include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
+#include "game/race/CTuber.h"
 
 void ConnectRaceToFrontEnd(CPlayGamePhase& race)
 {
@@ -21,4 +26,20 @@ void ConnectRaceToFrontEnd(CPlayGamePhase& race)
     race.hooks.fadeActive = [] { return CPhaseFader::Get().State() != CPhaseFader::Idle; };
     InstallInGameMenu(race);
     CMainGameInterface::Get().links.crosshairEnabled = [] { return COptionsSettings::Get().keyBindings.crosshair != 0; };
+}
+
+void ConnectRaceToLoadingScreen(CPlayGamePhase& race)
+{
+    SetTuberMaker(&CTuber::Make);
+    race.setup = &gRaceSetup;
+    ConnectRaceToFrontEnd(race);
+    race.hooks.leaveRace = [] {
+        // A restart asked in the pause menu loads the same set-up again.
+        if (CPlayGamePhase::Get().restart)
+            OvPhaseManager::Get().Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
+        else
+            CLoadMenuPhase::ReturnFromRace();
+    };
+    InstallHud(race);
+    race.hooks.drawLoadingScreen = [] { CLoadMapPhase::Get().Render(); };
 }

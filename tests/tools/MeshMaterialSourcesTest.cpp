@@ -96,6 +96,23 @@ TEST(MeshSource, BoxFacesLookOutwardWithOneSubset)
         EXPECT_EQ(mesh.presetNames[preset][0], "Materials.Generic.Grey") << preset;
 }
 
+// The nuke's sphere is scaled to its damage radius: a radius of 1 must mean exactly 1.
+TEST(MeshSource, SphereFacesLookOutwardOnItsRadius)
+{
+    OvMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(BuildMeshFromSource("generator = sphere\nradius = 1\nsides = 12\nrings = 8\n", mesh, error)) << error;
+    EXPECT_EQ(mesh.FaceCount(), size_t(12 * (2 * 8 - 2)));
+    EXPECT_NEAR(mesh.bounds.boxMax[1], 1.0f, 1e-5f);
+    EXPECT_NEAR(mesh.bounds.boxMin[1], -1.0f, 1e-5f);
+    for (size_t face = 0; face < mesh.FaceCount(); ++face) {
+        EXPECT_GT(FrontFacing(mesh, face), 0.0f) << face;
+        const OvMeshVertex& v = mesh.vertices[mesh.indices[face * 3]];
+        EXPECT_NEAR(Dot(v.position, v.position), 1.0f, 1e-5f);
+        EXPECT_GT(Dot(v.normal, v.position), 0.0f) << face;
+    }
+}
+
 TEST(MeshSource, TubeFacesLookInwardAndLongTubesAreRefused)
 {
     OvMeshData mesh;
@@ -140,7 +157,7 @@ TEST(MeshSource, ShipPresetsNamePartsAndFallBackToPresetZero)
         {"generator = ship\nship = Wraith\naddOn = Wings\n", "line 3: addOn must be QuadDamage, Lights, Turbo or Invulnerability"},
         {"generator = box\npreset30 = M\n", "line 2: preset30 needs a preset from 0 to 29 and a part of hull, trim or glow"},
         {"generator = box\npreset3.wing = M\n", "line 2: preset3.wing needs a preset from 0 to 29 and a part of hull, trim or glow"},
-        {"generator = cone\n", "line 1: generator must be box, tube or ship"},
+        {"generator = cone\n", "line 1: generator must be box, tube, sphere or ship"},
     };
     for (const auto& mistake : mistakes) {
         EXPECT_FALSE(BuildMeshFromSource(mistake[0], mesh, error));

@@ -210,6 +210,19 @@ TEST_F(UIMultiLists, AReleaseOnACellSelectsItsRowBeforeTheListSeesIt)
     EXPECT_EQ(rowsSeenOnRelease.size(), 3u);
 }
 
+TEST_F(UIMultiLists, WithoutRowSelectionAReleaseSelectsOnlyItsCell)
+{
+    OvUIMultiList* list = Build({{"Ann", "9"}, {"Bob", "12"}});
+    list->rowSelection = 0;
+    list->OnMouseUp = RecordRelease;
+    Release(350, RowY(1));
+    ASSERT_EQ(list->selectedCells.size(), 1u);
+    EXPECT_EQ(list->GetFirstSelectedCell(), list->GetCell(1, 1));
+    EXPECT_EQ(list->GetSelectedRow(), 1);
+    EXPECT_EQ(list->GetCell(0, 1)->transparent, 1);
+    EXPECT_EQ(rowsSeenOnRelease, std::vector<int32_t>{1});
+}
+
 TEST_F(UIMultiLists, SelectionMovesWithItsRowWhenSorting)
 {
     OvUIMultiList* list = Build({{"b", "1"}, {"c", "2"}, {"a", "3"}});

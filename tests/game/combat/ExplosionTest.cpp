@@ -35,9 +35,9 @@ TEST_F(ExplosionTest, SimpleRequestsGoFirstNewestFirst)
     EXPECT_EQ(QueuedExplosionCount(), 0);
     EXPECT_FLOAT_EQ(a->health, before - 3.0f);  // the two simple ones, each once
     EXPECT_EQ(a->causeWeaponId, 22);
-    // The localized and splash explosions joined the attacker's world for their second.
+    // The localized and splash explosions joined the attacker's world: a second, a mine's 1.2 s.
     EXPECT_EQ(ActorsOfKind(ActorKind::kExplosion).size(), 2u);
-    Frames(1.1f);
+    Frames(1.25f);
     EXPECT_TRUE(ActorsOfKind(ActorKind::kExplosion).empty());
 }
 

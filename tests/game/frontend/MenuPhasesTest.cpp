@@ -28,9 +28,11 @@
 #include "game/frontend/CStartPhases.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
+#include "game/frontend/COptionsInputPhase.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "tests/Engine/ui/UITestSupport.h"
 #include "tests/game/frontend/MenuTestSupport.h"
 
@@ -419,6 +421,13 @@ bool IsOptionalSuffix(const std::string& key)
     for (const char* part : {"$Button", "$ScrollFrame$", "$VScrollButton", "$HScrollButton"})
         if (key.find(part) != std::string::npos)
             return true;
+    // A scroll bar's arrows and thumb: its name followed directly by the part.
+    for (const char* part : {"ButtonLeft", "ButtonRight", "ButtonUp", "ButtonDown", "ButtonThumb"})
+    {
+        const std::string end(part);
+        if (key.size() > end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0)
+            return true;
+    }
     const size_t dollar = key.rfind('$');
     return dollar != std::string::npos && dollar + 1 < key.size() &&
            key.find_first_not_of("0123456789", dollar + 1) == std::string::npos;
@@ -468,6 +477,20 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
             Frames(2);
         }
     phases.EndAll();
+    {
+        // The controls page writes "options.sav" when it ends: into a folder of its own.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&COptionsInputPhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
+    {
+        // The single race page writes "profiles.sav" when it ends.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&CSingleRacePhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
     moviesOn = true;
     OpenMainMenu();
     gRenderDevice.fellBackTo800x600 = 0;

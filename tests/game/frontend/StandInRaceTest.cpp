@@ -6,14 +6,22 @@
 #include <set>
 
 #include "Engine/foundation/OvConfig.h"
+#include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvFont.h"
 #include "Engine/ui/OvUIMain.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CInstantRacePhase.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CProfilePages.h"
 #include "game/frontend/CMenuPhase.h"
+#include "game/frontend/CPhaseFader.h"
+#include "game/frontend/CProfile.h"
+#include "game/frontend/MapCatalogue.h"
 #include "game/frontend/CStartPhases.h"
+#include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
@@ -41,11 +49,26 @@ void PrepareTrackAndShips()
     }
 }
 
+// The loading screen's frames until the map is complete.
+void LoadWholeMap()
+{
+    CLoadMapPhase& loading = CLoadMapPhase::Get();
+    for (int frame = 0; frame < 10000 && loading.state < CLoadMapPhase::StateWaitingForKey; ++frame)
+        loading.Update();
+    ASSERT_EQ(loading.state, CLoadMapPhase::StateWaitingForKey);
+}
+
 TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScreen)
 {
     PrepareTrackAndShips();
     ASSERT_TRUE(CLoadMenuPhase::PrepareRace("TestTube"));
+    CLoadMapPhase& loading = CLoadMapPhase::Get();
+    loading.Start();
+    LoadWholeMap();
+    loading.End();
     CPlayGamePhase& race = CPlayGamePhase::Get();
+    ASSERT_NE(race.world, nullptr);
+    EXPECT_TRUE(race.world->loaded);
     race.Start();
     std::set<const CTuber*> crafts;
     std::set<int32_t> teams;
@@ -87,28 +110,55 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
     gRaceSetup.Reset();
 }
 
-TEST(StandInRaceTest, InstantRaceFromTheMainMenuReplacesTheMenusWithTheRace)
+TEST(StandInRaceTest, InstantRaceOverTheMenuBackgroundLeadsThroughTheLoadingScreenToTheRace)
 {
     PrepareTrackAndShips();
+    const char* maps = "[TestTube]\nUnlockID=0\n";
+    OvConfig::LoadText(OvString("Maps"), maps, static_cast<int32_t>(std::strlen(maps)));
+    MapCatalogue::Get().Names().PushBack(OvString("TestTube"));
+    AIProfileCatalogue::Get().Insert(OvString("Rookie"), {OvString("Rookie"), 1, OvString("Hawk")});
+    SetUnlockEverything(true);
     FakeUIHost host;
     OvUIHost* previousHost = OvSetUIHost(&host);
     OvUIMain& ui = OvUIMain::Get();
     ui.Init();
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
-    phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+    phases.Request(&CInstantRacePhase::Get(), PhaseRequestPush);
     phases.ProcessRequests();
     ASSERT_EQ(phases.Depth(), 2);
 
-    ASSERT_TRUE(CLoadMenuPhase::RequestStandInRaceFromMenu());
+    // Whatever the background closes fades out first.
+    for (int frame = 0; frame < 30 && CPhaseFader::Get().State() == CPhaseFader::Idle; ++frame)
+    {
+        phases.Tick();
+        ui.Tick(0.1f);
+    }
+    EXPECT_EQ(gRaceSetup.mapName, "TestTube");
+    ASSERT_EQ(CPhaseFader::Get().State(), CPhaseFader::FadingIn);
+    ui.DestroyNow(ui.FindComponent(CPhaseFader::Get().FrameName()));
+    CPhaseFader::Get().Update();  // covered
     phases.ProcessRequests();
-    CPlayGamePhase& race = CPlayGamePhase::Get();
-    EXPECT_EQ(phases.Top(), &race);
+    EXPECT_EQ(phases.Top(), &CLoadMapPhase::Get());
     EXPECT_EQ(phases.Depth(), 1);  // the main menu popped, the background replaced
-    ASSERT_NE(race.world, nullptr);
     EXPECT_EQ(ui.FindComponent("MenuBackgroundPicture"), nullptr);
     EXPECT_EQ(ui.FindComponent("MenuVersion"), nullptr);
     EXPECT_FALSE(ui.arrowVisible);
+    LoadWholeMap();
+    OvInput& input = OvInput::Get();
+    input.keyboardEvent[57] = 1;
+    input.pendingEvents = 1;
+    phases.Tick();
+    input.BeginFrame();
+    phases.ProcessRequests();
+    CPlayGamePhase& race = CPlayGamePhase::Get();
+    EXPECT_EQ(phases.Top(), &race);
+    ASSERT_NE(race.world, nullptr);
+    EXPECT_NE(gRaceSetup.GetParticipant(0)->craft, nullptr);
+    EXPECT_EQ(gRaceSetup.GetParticipant(0)->shipName, "Hawk");
+    SetUnlockEverything(false);
+    MapCatalogue::Get().Names().Clear();
+    AIProfileCatalogue::Get().Profiles().Clear();
 
     phases.EndAll();
     EXPECT_EQ(race.world, nullptr);

@@ -157,5 +157,37 @@ TEST_F(TriggerTest, DestroyedBodyLeavesNoReport) {
     for (const StepReports& step : Steps(2)) EXPECT_TRUE(step.triggers.empty());
 }
 
+// Damage per second counts on one report per step, however many sub-steps the step ran, and a
+// step shorter than a sub-step still reports.
+TEST_F(TriggerTest, OneStayReportPerStepWhateverTheSubSteps) {
+    const BodyId sensor = AddTrigger();
+    const BodyId mover = AddMover({0, 0, 0}, {});
+    ASSERT_EQ(Run(sensor, mover, 1).front(), trigger::kOnEnter);
+    // The short steps run a sub-step or none, as the fixed-step accumulator falls.
+    for (const float dt : {0.05f, 0.1f, 0.0125f, 0.0125f}) {
+        const StepReports step = Step(dt);
+        if (dt > kTick) EXPECT_GE(step.subSteps, 2) << dt;
+        ASSERT_EQ(step.triggers.size(), 1u) << dt;
+        EXPECT_EQ(step.triggers[0].status, trigger::kOnStay);
+    }
+}
+
+// A pickup that was taken: its solid part lets bodies pass, its trigger part still reports.
+TEST_F(TriggerTest, ResponseOffLetsABodyPassWhileTheTriggerReports) {
+    Collide(1, 5);
+    const BodyId sensor = AddTrigger();
+    const BodyId mover = AddMover({-4, 0, 0});
+    scene->SetResponseEnabled(sensor, false);
+    const std::vector<std::uint16_t> s = Run(sensor, mover, 90);
+    EXPECT_NE(std::find(s.begin(), s.end(), trigger::kOnEnter), s.end());
+    EXPECT_GT(std::count(s.begin(), s.end(), trigger::kOnStay), 30);
+    EXPECT_NEAR(scene->Position(mover).x, -4.0f + 6.0f * 1.5f, 1e-3f);
+    // Response back on: the solid sphere stops the next body.
+    scene->SetResponseEnabled(sensor, true);
+    const BodyId second = AddMover({-4, 0, 0});
+    Run(sensor, second, 90);
+    EXPECT_LT(scene->Position(second).x, -2.0f);
+}
+
 }  // namespace
 }  // namespace physics_test

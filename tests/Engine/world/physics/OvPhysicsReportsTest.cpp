@@ -198,14 +198,20 @@ TEST_F(ReportsTest, AnActorKilledByAHandlerGetsNoFurtherReportsFromTheSameStep)
     EXPECT_TRUE(box.dead);
 }
 
+// A static trigger sphere of radius 2 at the origin, reporting every status.
+OvPhysicModel TriggerSphere()
+{
+    OvPhysicModel description = Description(OvPhysicModel::kStaticSphere, 5);
+    description.triggerFlags = 1 | 2 | 4;
+    description.explicitSize = 1;
+    description.size[0] = 2.0f;
+    return description;
+}
+
 TEST_F(ReportsTest, SphereTriggerCrossedByABodyEntersStaysAndLeaves)
 {
     FakeActor trigger;
-    OvPhysicModel triggerDescription = Description(OvPhysicModel::kStaticSphere, 5);
-    triggerDescription.triggerFlags = 1 | 2 | 4;
-    triggerDescription.explicitSize = 1;
-    triggerDescription.size[0] = 2.0f;
-    ASSERT_NE(trigger.Create(triggerDescription), nullptr);
+    ASSERT_NE(trigger.Create(TriggerSphere()), nullptr);
     // A trigger sphere keeps group 0 on its trigger shape; its solid twin sits in group 1.
     OvPhysics::SetGroupCollision(0, kCraftGroup, true);
 
@@ -231,6 +237,31 @@ TEST_F(ReportsTest, SphereTriggerCrossedByABodyEntersStaysAndLeaves)
         EXPECT_EQ(call.other, &box);
     }
     EXPECT_TRUE(received.contacts.empty()) << "the solid twin of the trigger is in group 1";
+}
+
+void SwitchOffOnTrigger(OvPhysicsOwner* trigger, OvPhysicsOwner* other, uint32_t status)
+{
+    OnTrigger(trigger, other, status);
+    other->GetPhysicHandle()->SetCollisionEnabled(false);
+    trigger->GetPhysicHandle()->SetCollisionEnabled(false);
+}
+
+// A mine that goes off switches both bodies' collision off from inside the report: safe, and
+// the pair only leaves.
+TEST_F(ReportsTest, CollisionSwitchedOffInsideAReportIsSafe)
+{
+    OvPhysics::SetTriggerHandler(&SwitchOffOnTrigger);
+    FakeActor trigger;
+    ASSERT_NE(trigger.Create(TriggerSphere()), nullptr);
+    OvPhysics::SetGroupCollision(0, kCraftGroup, true);
+    OvPhysicModel resting = Description(OvPhysicModel::kDynamicBox, kCraftGroup);
+    resting.gravity = 0;
+    ASSERT_NE(box.Create(resting, {0.5f, 0.0f, 0.0f}), nullptr);
+    Step(10);
+    ASSERT_EQ(received.triggers.size(), 2u);
+    EXPECT_EQ(received.triggers[0].status, 1u);
+    EXPECT_EQ(received.triggers[1].status, 2u);
+    EXPECT_FALSE(box.handle->IsCollisionEnabled());
 }
 
 TEST_F(ReportsTest, WhileSuspendedNoStepRunsAndNothingIsReported)
