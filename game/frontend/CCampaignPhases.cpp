@@ -19,7 +19,6 @@
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CProfile.h"
-#include "game/frontend/CStartPhases.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/CTournamentMapPhase.h"
 #include "game/frontend/KeySequenceDetector.h"
@@ -92,9 +91,9 @@ uint32_t ImageOverColor()
     return static_cast<uint32_t>(*color);
 }
 
-// Until the shipyard exists: the tournament's current race, set up by the tournament map phase
-// in place of the page and the menu background.
-void StartTournamentRace()
+// Until the shipyard exists: straight to the tournament's first race (its map loading screen);
+// the player flies the catalogue's first ship.
+void GoToFirstRace()
 {
     OvPhaseManager& phases = OvPhaseManager::Get();
     phases.Request(nullptr, PhaseRequestPop);
@@ -109,9 +108,14 @@ void OnNext(int32_t, OvUIComponent*) { CTournamentPhase::Get().Step(+1); }
 void OnPrevious(int32_t, OvUIComponent*) { CTournamentPhase::Get().Step(-1); }
 }  // namespace
 
-CPhaseFader::Callback CTournamentPhase::goToShipyard = &StartTournamentRace;
+CPhaseFader::Callback CTournamentPhase::goToShipyard = &GoToFirstRace;
 
-void InstallCampaignPages() { CMainMenuPhase::Get().pages.campaign = &CCampaignPhase::Get(); }
+void InstallCampaignPages()
+{
+    CMainMenuPhase::Get().pages.campaign = &CCampaignPhase::Get();
+    // A tournament race that cannot be set up comes back to the tournament page.
+    CTournamentMapPhase::returnPage = &CTournamentPhase::Get();
+}
 
 CCampaignPhase& CCampaignPhase::Get()
 {

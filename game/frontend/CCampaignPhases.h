@@ -71,7 +71,7 @@ public:
 
     // What the black fade after Enter runs once the screen is covered: pops this page and
     // switches the background to what comes after the tournament page. Until the shipyard is
-    // there, the default starts the stand-in race on the tournament's first race map.
+    // there, the default goes to the tournament's first race through the tournament map phase.
     static CPhaseFader::Callback goToShipyard;
 
     uint8_t leaving = 0;

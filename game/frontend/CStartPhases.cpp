@@ -23,9 +23,9 @@
 #include "Engine/ui/OvUIText.h"
 #include "Engine/world/OvNewParticleSystem.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CClassicCreditsPhase.h"
 #include "game/frontend/COptionsInputPhase.h"
-#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInstantRacePhase.h"
@@ -425,8 +425,8 @@ void InstallFrontEnd()
     InstallHighscorePage();
     InstallCreditsPage();
     InstallEncyclopediaPage();
-    InstallSingleRacePage();
     InstallCampaignPages();
+    InstallSingleRacePage();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();

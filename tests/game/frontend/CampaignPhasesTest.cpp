@@ -22,6 +22,7 @@
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CTournamentManager.h"
+#include "game/race/CRaceSetup.h"
 #include "game/frontend/KeyBindingSet.h"
 #include "game/frontend/TournamentStats.h"
 #include "tests/game/frontend/MenuTestSupport.h"
@@ -334,15 +335,22 @@ TEST_F(CampaignPhasesTest, WithNothingUnlockedThePageIsEmptyAndEnterDoesNothing)
     ReopenPage();
     EXPECT_EQ(page.Shown(), nullptr);
 }
-// Without the shipyard the fade leads to the stand-in race on the first race's map; a map that
-// does not load ends the tournament and reopens the page.
-TEST_F(CampaignPhasesTest, AFirstRaceThatCannotLoadEndsTheTournamentAndReopensThePage)
+// Without the shipyard the fade leads from the menus straight to the tournament's first race.
+TEST_F(CampaignPhasesTest, WithoutTheShipyardTheFadeLeadsToTheFirstRacesSetUp)
 {
-    Tournament(1).maps.Front().map = "No Such Map";
+    struct Background final : OvAbstractPhase
+    {
+    } background;
+    phases.Request(&background, PhaseRequestPush);
+    Open(page);
     ASSERT_TRUE(campaign.StartTournament(&Tournament(1)));
     previousShipyard();
-    EXPECT_FALSE(campaign.InTournament());
     phases.ProcessRequests();
-    EXPECT_EQ(phases.Top(), &page);
+    // The page and the background gave way to the set-up of the first race (whose loading screen
+    // finds no map file beside the tests and goes back).
+    EXPECT_EQ(phases.Depth(), 1);
+    EXPECT_NE(phases.Top(), &page);
+    EXPECT_NE(phases.Top(), &background);
+    EXPECT_EQ(std::string(gRaceSetup.mapName.Text()), "Corkscrew");
 }
 }  // namespace
