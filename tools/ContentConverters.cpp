@@ -15,6 +15,7 @@ void RegisterTrackTextureConverters(ContentBuilder& builder);
 void RegisterGrainConverter(ContentBuilder& builder);
 void RegisterParticleConverters(ContentBuilder& builder);
 void RegisterHudPictureConverter(ContentBuilder& builder);
+void RegisterLightConverter(ContentBuilder& builder);
 
 // Sources packed as they are need no converter: their extension names their resource type. The
 // ones registered here check or transform their sources first.
@@ -35,4 +36,5 @@ void RegisterContentConverters(ContentBuilder& builder)
     RegisterGrainConverter(builder);
     RegisterParticleConverters(builder);
     RegisterHudPictureConverter(builder);
+    RegisterLightConverter(builder);
 }

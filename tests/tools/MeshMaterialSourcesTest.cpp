@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -165,6 +166,28 @@ TEST(MeshSource, ShipPresetsNamePartsAndFallBackToPresetZero)
     }
 }
 
+// The wreck pieces of a hull: together every face of it, each piece some of them, about its middle.
+TEST(MeshSource, HullPiecesShareOutTheWholeHullEachAboutItsMiddle)
+{
+    std::string error;
+    OvMeshData whole;
+    ASSERT_TRUE(BuildMeshFromSource("generator = ship\nship = Bulwark\n", whole, error)) << error;
+    size_t faces = 0;
+    for (int32_t piece = 1; piece <= kHullPieceCount; ++piece) {
+        OvMeshData mesh;
+        const std::string source = "generator = ship\nship = Bulwark\npiece = " + std::to_string(piece) + "\n";
+        ASSERT_TRUE(BuildMeshFromSource(source, mesh, error)) << piece << ": " << error;
+        EXPECT_GT(mesh.FaceCount(), 0u) << piece;
+        faces += mesh.FaceCount();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_LT(std::fabs(mesh.bounds.centre[axis]), 1.5f) << piece << " axis " << axis;
+    }
+    EXPECT_EQ(faces, whole.FaceCount());
+    OvMeshData mesh;
+    EXPECT_FALSE(BuildMeshFromSource("generator = ship\nship = Bulwark\npiece = 11\n", mesh, error));
+    EXPECT_EQ(error, "line 3: piece needs a whole number from 1 to 10");
+}
+
 TEST(MeshSource, ObjFacesKeepTheirFrontAndNameTheirMaterials)
 {
     // A quad facing +z in the file's right-handed frame (towards a viewer at +z), and a triangle
@@ -247,6 +270,11 @@ TEST(BuiltMeshContent, ShipsAndBuiltInsReadBackThroughTheEngine)
         readMesh(OvString("Tubers.Models.").Append(id).AppendText("Turbo"), {0, 1});
         for (const char* addOn : {"QuadDamage", "Lights", "Invulnerability"})
             readMesh(OvString("Tubers.Models.").Append(id).AppendText(addOn), {0});
+    }
+    for (int32_t piece = 1; piece <= kHullPieceCount; ++piece) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Tubers.Parts.Part%02d", static_cast<int>(piece));
+        readMesh(name, {0});
     }
     readMesh("MapEditor.Geometry.Box", {0});
     for (const char* name : {"Materials.Editor.Light", "Materials.Editor.Selection", "MapEditor.Materials.DefaultParticleSystem"})
