@@ -15,6 +15,8 @@ OvProjectorRenderer gProjectorRenderer;
 namespace
 {
 constexpr int32_t kCubeSlot = 4;
+constexpr int32_t kSpotFilter = 3;   // anisotropic
+constexpr int32_t kSpotAddress = 3;  // border
 
 bool HasCube(const OvMaterial* material)
 {
@@ -27,6 +29,35 @@ bool Receives(const OvDrawItem& item)
 {
     return item.hasActor && item.actor.receivesProjection && item.model && item.material &&
            item.material->blendClass == 0;
+}
+
+// The projector material's alpha test, culling and blend factors, each only when it differs from
+// the previous entry's material.
+void SetProjectorStates(const OvMaterial& material, const OvMaterial* previous)
+{
+    OvRenderDevice& device = gRenderDevice;
+    if (!previous || material.alphaTestReference != previous->alphaTestReference)
+        device.SetAlphaTest(material.alphaTestReference);
+    if (!previous || material.twoSided != previous->twoSided)
+        device.SetRenderState(gpu::RenderState::CullMode, uint32_t(material.twoSided ? gpu::Cull::None : gpu::Cull::Ccw));
+    if (!previous || material.sourceBlend != previous->sourceBlend)
+        device.SetRenderState(gpu::RenderState::SrcBlend, uint32_t(material.sourceBlend));
+    if (!previous || material.destinationBlend != previous->destinationBlend)
+        device.SetRenderState(gpu::RenderState::DestBlend, uint32_t(material.destinationBlend));
+}
+
+// The light's place and axes for the shaders: spot projectors project through their projector
+// matrix, omni projectors turn their cube with the light's world matrix and fade to its radius
+// (carried in the direction's w).
+void SetProjectorParameters(const OvProjector& projector, bool spotList)
+{
+    const float position[4] = {projector.position.x, projector.position.y, projector.position.z, 1.0f};
+    const float reach = projector.radius > 0.0f ? 1.0f / projector.radius : 0.0f;
+    const float direction[4] = {projector.direction.x, projector.direction.y, projector.direction.z, reach};
+    gShaderManager.SetShared("ProjectorPosition", position, 4);
+    gShaderManager.SetShared("ProjectorDirection", direction, 4);
+    const OvMatrix& matrix = spotList ? projector.projectorMatrix : projector.world;
+    gShaderManager.SetShared("ProjectorMatrix", &matrix.m[0][0], 16);
 }
 
 bool SpheresOverlap(const OvVector3& a, float ra, const OvVector3& b, float rb)
@@ -138,9 +169,21 @@ void OvProjectorRenderer::RenderList(std::vector<Entry*>& list, OvShader* shader
         shader->Begin(0);
         shader->BeginPass(0);
     }
+    const OvMaterial* previous = nullptr;
+    const OvTexture* stageCache[8] = {};  // spot patterns: kept across entries
     for (Entry* entry : list)
     {
         OvMaterial* material = entry->projector.material;
+        if (drawing && material && !drawHook && entry->heap.Count() > 0)
+        {
+            SetProjectorParameters(entry->projector, spotList);
+            if (spotList)
+            {
+                material->AnimateTextureMatrix(entry->projector.age);
+                SetProjectorStates(*material, previous);
+                previous = material;
+            }
+        }
         while (OvDrawItem* item = entry->heap.Pop())
         {
             if (!drawing || !material)
@@ -151,10 +194,13 @@ void OvProjectorRenderer::RenderList(std::vector<Entry*>& list, OvShader* shader
                 continue;
             }
             if (spotList)
-                material->AnimateTextureMatrix(entry->projector.age);
-            material->BindTextures(spotList ? 0 : kMaskEnvironment, nullptr, spotList ? 6 : 0);
+                material->BindTextures(0, stageCache, 6);
+            else
+                material->BindTextures(kMaskEnvironment, nullptr, 0);
             shader->SetWorldMatrix(item->world);
             shader->SetMaterialColor(material->colour);
+            if (!spotList)
+                shader->SetParameter(OvShaderParameter::MaterialStrength, &material->materialStrength, 1);
             shader->CommitChanges();
             if (item->mesh)
                 item->mesh->DrawSubset(item->subset, item->viewDepth);
@@ -176,7 +222,11 @@ void OvProjectorRenderer::Render(const OvCamera& camera)
     device.SetRenderState(gpu::RenderState::ZEnable, 1);
     device.SetRenderState(gpu::RenderState::ZWriteEnable, 0);
     RenderList(omni, omniShader, false);
+    // The pattern ends at the cone: border addressing with colour 0 outside it.
+    device.SetSampler(6, kSpotFilter, kSpotAddress);
     RenderList(spot, spotShader, true);
+    device.SetAlphaTest(0);
+    device.SetRenderState(gpu::RenderState::CullMode, uint32_t(gpu::Cull::Ccw));
     device.SetAlphaBlend(false);
     device.SetRenderState(gpu::RenderState::ZWriteEnable, 1);
 }

@@ -1,4 +1,5 @@
 #include "Engine/render/OvWorldRenderer.h"
+#include "Engine/render/OvProjectorRenderer.h"
 
 #include "Engine/render/OvReflectionRenderer.h"
 
@@ -439,6 +440,9 @@ void OvWorldRenderer::Render(const std::function<void()>& drawSky)
     }
     if (passSwitches[kOpaquePass] > 0)
         DrawList(kOpaqueList);
+    // The projector lists were filled from this view's opaque draws (empty when not gathered).
+    if (passSwitches[kProjectedLightPass] > 0 && device.shadows && camera)
+        gProjectorRenderer.Render(*camera);
     if (passSwitches[kTransparentPass] > 0)
         DrawList(kTransparentList);
     if (refraction)

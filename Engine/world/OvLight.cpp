@@ -124,6 +124,7 @@ void OvLight::Update()
         const OvMatrix view = OvMatrixLookAtLH(eye, eye + matrix.Row(2), matrix.Row(1));
         const OvMatrix projection = OvMatrixPerspectiveFovLH(coneAngle, 1.0f, 1.0f, range);
         projectionFrustum.Build(eye, view, projection, OvViewContext::Shared());
+        projectorMatrix = OvMatrixMultiply(view, projection);
     }
 }
 

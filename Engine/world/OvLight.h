@@ -116,6 +116,7 @@ public:
     float fadeFactor = 0.0f;
     BoundingSphere lightSphere;
     OvFrustum projectionFrustum;
+    OvMatrix projectorMatrix;  // world to the projection's clip space, with the frustum
 
 private:
     void Animate(float frameTime);

@@ -228,7 +228,10 @@ void OvWorldRendererHost::PrepareWorld(OvWorld& world, OvCamera& camera)
     }
     gWorldRenderer.EndPrepare();
     if (!gReflectionRenderer.inPass)
+    {
+        GatherProjectors(world, camera);
         GatherFlares(world, camera);
+    }
 }
 
 void OvWorldRendererHost::RenderWorld(OvWorld& world, OvCamera& camera)

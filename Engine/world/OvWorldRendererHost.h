@@ -5,6 +5,7 @@
 // and reflections exist the world is drawn straight to the back buffer.
 
 #include "Engine/render/OvFlareRenderer.h"
+#include "Engine/render/OvProjectorRenderer.h"
 #include "Engine/render/OvWorldRenderer.h"
 
 class OvSkyBox;
@@ -75,11 +76,18 @@ public:
     void GatherFlares(OvWorld& world, const OvCamera& camera);
     // Draws the glows and lens-flare chains through the canvas after the world pass.
     static void RenderFlares(const OvCamera& camera);
+    // The projected-light pass's view of a projector light: kind 1 is omni, any other spot; its
+    // owning actor is its parent (a craft's lamp never lights its craft), else itself.
+    static OvProjector ProjectorOf(const OvLight& light);
+    // Empties the projector lists, then (shadows on, projected-light pass switched on) fills them
+    // from the world's switched-on projector lights and offers them the view's opaque draws.
+    void GatherProjectors(OvWorld& world, const OvCamera& camera);
     // Where models load from; the current file system when null.
     OvVirtualFileSystem* fileSystem = nullptr;
 
 private:
     std::vector<OvFlareLight> flareLights;  // kept between views
+    std::vector<OvProjector> projectors;    // likewise
     OvWorldHost* previousHost = nullptr;
     bool ownsGetMesh = false, ownsResolvePreset = false, ownsSubmit = false;
 };

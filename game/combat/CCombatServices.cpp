@@ -13,6 +13,7 @@
 #include "game/combat/CWeaponAssets.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
+#include "game/combat/DeafEffect.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/HudCombatLinks.h"
 #include "game/combat/WeaponDescription.h"
@@ -22,6 +23,7 @@
 #include "game/race/CTuber.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngineUtilities.h"
+#include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvModelManager.h"
 #include "Engine/foundation/OvVirtualFileSystem.h"
 #include "Engine/world/OvWorld.h"
@@ -165,6 +167,12 @@ void UninstallCombat(CPlayGamePhase& race)
         *hook = nullptr;
     hooks.physicsContact = nullptr;
     hooks.physicsTrigger = nullptr;
+}
+
+void CCombatServices::UpdateLooks(CTuber& tuber)
+{
+    Next().UpdateLooks(tuber);
+    DeafEffect::Update(tuber, OvTimer::Get().frameTimeF);
 }
 
 void CCombatServices::OnTuberDestroyed(CTuber& tuber)

@@ -28,6 +28,8 @@ public:
     float GetAgentDamageModifier(CTuber& attacker) override { return Next().GetAgentDamageModifier(attacker); }
     // The craft's wreck parts and its type-8 explosion.
     void OnTuberDestroyed(CTuber& tuber) override;
+    // The looks installed before, then the deafening of a slowing-rocket blast.
+    void UpdateLooks(CTuber& tuber) override;
 
 #define KORV_FORWARD_TO_NEXT(operation) \
     void operation(CTuber& tuber) override { Next().operation(tuber); }
@@ -39,7 +41,6 @@ public:
     KORV_FORWARD_TO_NEXT(DeleteSounds)
     KORV_FORWARD_TO_NEXT(CreateLooks)
     KORV_FORWARD_TO_NEXT(PlaceListener)
-    KORV_FORWARD_TO_NEXT(UpdateLooks)
     KORV_FORWARD_TO_NEXT(UpdateAddonsAndTrail)
     KORV_FORWARD_TO_NEXT(UpdatePathPulse)
     KORV_FORWARD_TO_NEXT(UpdateGlowAndScale)

@@ -224,6 +224,8 @@ void CPickup::Initialize()
         glow->SetParent(this);
         glow->visible = 1;
         world->AddActor(glow);
+        if (glow->model && GlowAlpha)
+            glow->model->SetOpacity(*GlowAlpha);
         Glow = glow;
         GlowKey = glow->keyName;
     }

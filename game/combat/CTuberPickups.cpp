@@ -1,6 +1,7 @@
 #include "game/combat/CTuberPickups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Engine/foundation/OvConfig.h"
@@ -17,6 +18,7 @@
 #include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 #include "game/race/CUberText.h"
+#include "Engine/world/OvWorldHost.h"
 
 namespace CTuberPickups {
 
@@ -419,6 +421,8 @@ void UpdateVisibility(CTuber& craft)
     }
     if (alpha != before)
         SetMaterialPreset(craft, alpha == 1.0f ? 0 : (alpha <= 0.0f ? 2 : 1));
+    if (craft.model)
+        craft.model->SetOpacity(std::fabs(alpha));
 }
 
 }  // namespace CTuberPickups

@@ -23,6 +23,7 @@
 #include "Engine/ui/OvUIText.h"
 #include "Engine/world/OvNewParticleSystem.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CClassicCreditsPhase.h"
 #include "game/frontend/COptionsInputPhase.h"
 #include "game/frontend/CEncyclopediaPhase.h"
@@ -424,6 +425,7 @@ void InstallFrontEnd()
     InstallHighscorePage();
     InstallCreditsPage();
     InstallEncyclopediaPage();
+    InstallCampaignPages();
     InstallSingleRacePage();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)

@@ -22,10 +22,12 @@
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/app/CGameApplication.h"
+#include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
+#include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 #include "platform/gpu/Device.h"
 #include "platform/system/System.h"
@@ -181,19 +183,38 @@ TrackFigures RunTrack(const std::string& track, const BenchOptions& options)
     CGameApplication& application = CGameApplication::Get();
     CPlayGamePhase& race = CPlayGamePhase::Get();
 
-    const Clock::time_point loadStart = Clock::now();
     if (!CLoadMenuPhase::PrepareRace(OvString(track.c_str())))
     {
         figures.error = "the race could not be prepared (see the trace)";
         return figures;
     }
-    figures.loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
     // The player's slot is driven by the AI too; the camera follows it all the same.
     CRaceParticipant* lead = gRaceSetup.GetParticipant(0);
     gRaceSetup.SetParticipant(0, ParticipantAIMedium, lead->shipName, lead->team);
+
+    // The map loads as in the game, a slice a frame behind the loading screen, until the screen
+    // waits for a key; then the race starts as a key press would start it.
+    OvPhaseManager& phases = OvPhaseManager::Get();
+    CLoadMapPhase& loading = CLoadMapPhase::Get();
+    const Clock::time_point loadStart = Clock::now();
+    phases.Request(&loading, PhaseRequestPush);
+    phases.ProcessRequests();
+    constexpr int32_t kMaxLoadFrames = 100000;
+    for (int32_t frame = 0; frame < kMaxLoadFrames && phases.Top() == &loading &&
+                            loading.state != CLoadMapPhase::StateWaitingForKey;
+         ++frame)
+        application.RunFrame();
+    figures.loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
+    if (phases.Top() != &loading || loading.state != CLoadMapPhase::StateWaitingForKey)
+    {
+        figures.error = "the map did not load (see the trace)";
+        EndAllPhases();
+        return figures;
+    }
+    loading.state = CLoadMapPhase::StateRaceRequested;
     // Started at once: until its Start the phase still holds the last race's state.
-    OvPhaseManager::Get().Request(&race, PhaseRequestPush);
-    OvPhaseManager::Get().ProcessRequests();
+    phases.Request(&race, PhaseRequestSwitch);
+    phases.ProcessRequests();
 
     // Intro, preview tour (skipped, as a key press would) and countdown, in game time.
     constexpr int32_t kMaxLeadInFrames = 20000;
@@ -202,8 +223,13 @@ TrackFigures RunTrack(const std::string& track, const BenchOptions& options)
     {
         if (race.state == RaceState::kPreviewCameras && !race.previewsDone)
             race.SkipPreviewCameras();
-        if (!race.playerTuber)
+        // The followed craft is the local one, as the player's is (no AI glow in front of the
+        // camera); its slot stays an AI slot, so the AI drives it.
+        if (!race.playerTuber && gRaceSetup.GetParticipant(0)->craft)
+        {
             race.playerTuber = gRaceSetup.GetParticipant(0)->craft;
+            race.playerTuber->SetLocalPlayer();
+        }
         OvTimer::Get().minFrameTime = 0.0;  // measure the work, not the frame limiter
         application.RunFrame();
     }

@@ -195,7 +195,7 @@ TEST_F(OvRenderDeviceGl, EveryPackedTechniqueCompilesAndTheSharedBlockMatches)
 {
     ASSERT_TRUE(Create());
     for (const char* name : {"Shaders.Default.SharedHandles", "Shaders.Default.ColorOnly", "Shaders.Default.Default",
-                             "Shaders.Default.2D"})
+                             "Shaders.Default.2D", "Shaders.Projectors.ProjectorSpot", "Shaders.Projectors.ProjectorOmni"})
     {
         OvShader* shader = gShaderManager.GetShader(name, false, false);
         ASSERT_NE(shader, nullptr) << name;

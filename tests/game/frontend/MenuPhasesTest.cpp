@@ -19,6 +19,7 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInGameMenuPhase.h"
@@ -451,6 +452,12 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     Frames(3);
     phases.EndAll();
     phases.Request(&CEncyclopediaPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CCampaignPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CTournamentPhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
     phases.Request(&CIntroPhase::Get(), PhaseRequestPush);
