@@ -6,6 +6,7 @@
 #include "Engine/foundation/OvEngineUtilities.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvLight.h"
+#include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CTuberWeapons.h"
@@ -147,7 +148,17 @@ void CWeapon::DropMine(const OvString& mineModel, const float* lightColour)
     modelFlag = mineModel.IsEmpty() ? 0 : 1;
 
     if (Owner)
-        SetLocalMatrix(OvMatrixTranslation(0.0f, 0.0f, -MineDropOffset) * Owner->backMuzzle * Owner->GetWorldMatrix());
+    {
+        OvMatrix placed = OvMatrixTranslation(0.0f, 0.0f, -MineDropOffset) * Owner->backMuzzle * Owner->GetWorldMatrix();
+        // A path-aligned mine lies square to the tube where it was dropped, however the craft leant.
+        if (AlignToPath && Owner->currentNode)
+        {
+            const OvVector3 at = placed.Translation();
+            placed = Owner->currentNode->GetWorldMatrix();
+            placed.SetTranslation(at);
+        }
+        SetLocalMatrix(placed);
+    }
 
     physicModel.explicitSize = 1;
     physicModel.physicsType = DynamicMine ? OvPhysicModel::kDynamicBox : OvPhysicModel::kStaticBox;

@@ -1,6 +1,7 @@
 // The trigger mines: what sets each off, arming, the motion mine's swing, the homing mine's lock
 // and flight, and what a mine leaves behind when it goes.
 
+#include "Engine/world/OvPathNode.h"
 #include "game/combat/CExplosion.h"
 #include "game/combat/CombatDispatch.h"
 #include "game/race/CTrigger.h"
@@ -131,6 +132,28 @@ TEST_F(TriggerMineTest, ACraftInTheSphereSetsTheMineOffThroughThePhysics)
     Frames(0.2f);
     EXPECT_EQ(Queued(ExplosionRequest::kSplash).size(), 1u);
     race.End();
+}
+
+// A motion mine lies square to the path node the craft is on, however the craft is turned; the
+// others take the craft's own orientation.
+TEST_F(TriggerMineTest, TheMotionMineTakesItsPathNodesOrientation)
+{
+    auto* node = new OvPathNode;
+    node->SetLocalMatrix(OvMatrixRotationZ(0.5f) * OvMatrixTranslation(0.0f, 0.0f, -10.0f));
+    map->AddActor(node);
+    owner->SetRotation(OvMatrixRotationY(0.3f));
+    owner->currentNode = node;
+    const OvVector3 behind = owner->GetWorldPosition() - owner->ForwardAxis() * 4.0f;
+    for (int32_t id : {WeaponId::kMotionMine, WeaponId::kProximityMine})
+    {
+        SCOPED_TRACE(WeaponId::Name(id));
+        CMineWeapon* mine = Drop(id);
+        const OvMatrix& expected = id == WeaponId::kMotionMine ? node->GetWorldMatrix() : owner->GetWorldMatrix();
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NEAR(OvLength(mine->GetLocalMatrix().Row(row) - expected.Row(row)), 0.0f, 1e-4f) << row;
+        EXPECT_NEAR(OvLength(mine->GetWorldPosition() - behind), 0.0f, 1e-3f);
+    }
+    owner->currentNode = nullptr;
 }
 
 // Still until armed, then a swing about the drop point: 12 units along z, 4 along x and y.
