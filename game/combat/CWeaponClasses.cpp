@@ -7,6 +7,7 @@
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CFrontWeapons.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
@@ -99,23 +100,11 @@ OvMatrix CWeaponDoubleBolt::MuzzleOffset() const
     return OvMatrixTranslation(Front ? kSideOffset : -kSideOffset, 0.0f, 0.0f);
 }
 
-OvMatrix CWeaponMiniGun::MuzzleOffset() const
-{
-    return OvMatrixTranslation(Barrel ? kBarrelOffset : -kBarrelOffset, 0.0f, 0.0f);
-}
-
 void CWeaponSwarmer::Launch()
 {
     CHomingWeapon::Launch();
     if (VolleyIndex == 0 && Owner)
         CTuberWeapons::StartSwarmerLaunch(*Owner);
-}
-
-void CWeaponMiniGun::Launch()
-{
-    CProjectileWeapon::Launch();
-    if (Owner)
-        CTuberWeapons::StartMinigunFlash(*Owner);
 }
 
 void CWeaponPreBolt::Launch()
@@ -183,23 +172,11 @@ void CBoltWeapon::OnContact(OvActor& other)
         CTuber* target = other.kind == ActorKind::kTuber ? static_cast<CTuber*>(&other) : nullptr;
         if (!target && other.physicHandle && GetTuberServices().IsPushable(other))
             other.physicHandle->AddVelocityChange(PushAxis() * PushStrength(), false);
-        RequestLocalizedExplosion(GetWorldPosition(), Owner, Description ? Description->Damage : 0.0f, target,
-                                  HitType(), Id);
+        RequestLocalizedExplosion(HitPoint(), Owner, Description ? Description->Damage : 0.0f, target, HitType(),
+                                  Id);
     }
     if (RunsBaseContact())
         CWeapon::OnContact(other);
-}
-
-void CWeaponFrontFieldGenerator::Launch()
-{
-    modelFlag = 0;
-    hasPhysics = 0;
-    if (!Owner || !Owner->world)
-        return;
-    SetLocalMatrix(Owner->frontMuzzle);
-    SetParent(Owner);
-    Owner->world->AddActor(this);
-    SetLifeTime(Description ? Description->FireInterval : 1.0f);
 }
 
 namespace {
