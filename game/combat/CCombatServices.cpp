@@ -68,7 +68,7 @@ void CCombatServices::ForgetWeapons(CTuber& tuber)
         if (!weapon || weapon->Owner != &tuber)
             continue;
         weapon->Owner = nullptr;
-        if (weapon->parent == &tuber)
+        if (weapon->parent == &tuber || weapon->Id == WeaponId::kFFG)
         {
             weapon->Detach();
             weapon->Kill();

@@ -8,6 +8,7 @@
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
 #include "game/combat/CHomingWeapons.h"
+#include "game/combat/CFrontWeapons.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
@@ -84,18 +85,6 @@ OvMatrix CWeaponDoubleBolt::MuzzleOffset() const
     return OvMatrixTranslation(Front ? kSideOffset : -kSideOffset, 0.0f, 0.0f);
 }
 
-OvMatrix CWeaponMiniGun::MuzzleOffset() const
-{
-    return OvMatrixTranslation(Barrel ? kBarrelOffset : -kBarrelOffset, 0.0f, 0.0f);
-}
-
-void CWeaponMiniGun::Launch()
-{
-    CProjectileWeapon::Launch();
-    if (Owner)
-        CTuberWeapons::StartMinigunFlash(*Owner);
-}
-
 void CWeaponPreBolt::Launch()
 {
     modelFlag = 0;
@@ -161,23 +150,11 @@ void CBoltWeapon::OnContact(OvActor& other)
         CTuber* target = other.kind == ActorKind::kTuber ? static_cast<CTuber*>(&other) : nullptr;
         if (!target && other.physicHandle && GetTuberServices().IsPushable(other))
             other.physicHandle->AddVelocityChange(PushAxis() * PushStrength(), false);
-        RequestLocalizedExplosion(GetWorldPosition(), Owner, Description ? Description->Damage : 0.0f, target,
-                                  HitType(), Id);
+        RequestLocalizedExplosion(HitPoint(), Owner, Description ? Description->Damage : 0.0f, target, HitType(),
+                                  Id);
     }
     if (RunsBaseContact())
         CWeapon::OnContact(other);
-}
-
-void CWeaponFrontFieldGenerator::Launch()
-{
-    modelFlag = 0;
-    hasPhysics = 0;
-    if (!Owner || !Owner->world)
-        return;
-    SetLocalMatrix(Owner->frontMuzzle);
-    SetParent(Owner);
-    Owner->world->AddActor(this);
-    SetLifeTime(Description ? Description->FireInterval : 1.0f);
 }
 
 namespace {

@@ -54,6 +54,8 @@ protected:
     virtual int32_t HitType() const { return 0; }
     // The direction a hit body is pushed.
     virtual OvVector3 PushAxis() const;
+    // Where the hit's explosion goes off.
+    virtual OvVector3 HitPoint() const { return GetWorldPosition(); }
     // Whether a shot-down projectile is also handled by the weapon base.
     virtual bool RunsBaseContact() const { return true; }
 };
@@ -116,29 +118,7 @@ protected:
     const char* ModelName() const override { return "Weapons.Models.QuantumBolt"; }
     int32_t HitType() const override { return 2; }
 };
-class CWeaponMiniGun : public OvRecycled<CWeaponMiniGun, CProjectileWeapon>
-{
-public:
-    static constexpr float kBarrelOffset = 0.8f;
-    explicit CWeaponMiniGun(uint8_t barrelFlag) noexcept : Barrel(barrelFlag) {}
-    // Every round flashes the craft's muzzles.
-    void Launch() override;
-    uint8_t Barrel = 0;
-
-protected:
-    OvMatrix MuzzleOffset() const override;
-};
-// The field in front of its craft: it rides on the owner's nose for one fire interval.
-class CWeaponFrontFieldGenerator : public OvRecycled<CWeaponFrontFieldGenerator, CWeapon>
-{
-public:
-    void Launch() override;
-};
-class CWeaponNuclearWarhead : public OvRecycled<CWeaponNuclearWarhead, CProjectileWeapon>
-{
-protected:
-    bool AimsAtEnemies() const override { return false; }
-};
+// The minigun, the front field and the nuclear warhead are in CFrontWeapons.h.
 
 // One shot of a craft: creates the weapon object or objects of `id` (1 to 20; any other id
 // creates nothing), fills id, owner and description, launches them, locks the owner's completed

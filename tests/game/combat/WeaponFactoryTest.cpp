@@ -3,6 +3,7 @@
 
 #include "game/combat/CWeapon.h"
 #include "game/combat/CHomingWeapons.h"
+#include "game/combat/CFrontWeapons.h"
 #include "game/combat/CWeaponClasses.h"
 #include "game/combat/CombatDispatch.h"
 #include "tests/game/combat/CombatTestSupport.h"
@@ -53,7 +54,7 @@ TEST_F(WeaponFactoryTest, EachIdMakesItsPooledClass)
         {6, 0, typeid(CWeaponSlowingRocket), 1, ActorKind::kProjectile},
         {7, 0, typeid(CWeaponTranslocator), 1, ActorKind::kProjectile},
         {8, 0, typeid(CWeaponMiniGun), 1, ActorKind::kProjectile},
-        {9, 0, typeid(CWeaponFrontFieldGenerator), 1, ActorKind::kPlain},
+        {9, 0, typeid(CWeaponFrontFieldGenerator), 1, ActorKind::kProjectile},
         {10, 0, typeid(CWeaponNuclearWarhead), 1, ActorKind::kProjectile},
         {11, 0, typeid(CWeaponContactMine), 1, ActorKind::kMine},
         {12, 0, typeid(CWeaponSingularityMine), 1, ActorKind::kMine},
