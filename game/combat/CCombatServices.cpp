@@ -7,6 +7,8 @@
 #include "game/combat/CPickup.h"
 #include "game/combat/CPickupAnimation.h"
 #include "game/combat/CTuberPart.h"
+#include "game/combat/CMineWeapons.h"
+#include "game/combat/ElectricArcs.h"
 #include "game/combat/CTuberPickups.h"
 
 #include "game/combat/CTuberWeapons.h"
@@ -126,6 +128,7 @@ void PreloadCombatAssets()
 
 void InstallCombat(CPlayGamePhase& race)
 {
+    SetElectricArcSink(&ElectricArcs::Attach);
     if (!Installed())
     {
         CTuberServices& current = GetTuberServices();

@@ -7,6 +7,7 @@
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "game/combat/CMineWeapons.h"
+#include "game/combat/ElectricArcs.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeaponAssets.h"
 #include "game/combat/ExplosionRequests.h"
@@ -231,6 +232,11 @@ void CWeaponElectricMine::Launch()
     StartHum("Sounds.Mines.Electricity");
     BobEnabled = SpinEnabled = 1;
     SpinAxis = 0;
+    // The arcs must exist before a trigger report wants one: reports may make no actors.
+    if (world)
+        for (const auto& entry : world->AllActors())
+            if (entry.value->kind == ActorKind::kTuber && !entry.value->dead)
+                ElectricArcs::Ensure(*static_cast<CTuber*>(entry.value));
 }
 
 void CWeaponElectricMine::OnTrigger(OvActor& other, CTrigger&)
