@@ -290,6 +290,7 @@ struct MeshSource {
     int32_t sides = 16, rings = 10;
     std::string ship;
     const ShipAddOn* addOn = nullptr;
+    int32_t piece = 0;  // 1 to 10: a wreck piece of the hull; 0: the whole hull
     // Per preset, per part (3 = every part).
     std::string presets[kMeshPresetCount][4];
 };
@@ -326,6 +327,10 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
         why = "names no sample ship";
         return FindSampleShipLook(value) != nullptr;
     }
+    if (key == "piece") {
+        why = "needs a whole number from 1 to 10";
+        return ParseInteger(value, source.piece, 1, kHullPieceCount);
+    }
     if (key == "addOn") {
         why = "must be QuadDamage, Lights, Turbo or Invulnerability";
         return ParseShipAddOn(value, source.addOn);
@@ -350,6 +355,44 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
     return false;
 }
 
+// One of the wreck pieces a hull breaks into: five bands along its length, each split into its
+// left and right half, centred on its own middle so it tumbles about it.
+GeneratedMesh CutHullPiece(const GeneratedMesh& hull, int32_t piece)
+{
+    float minZ = INFINITY, maxZ = -INFINITY;
+    for (const GeneratedVertex& v : hull.vertices) {
+        minZ = std::min(minZ, v.position[2]);
+        maxZ = std::max(maxZ, v.position[2]);
+    }
+    const int32_t bands = kHullPieceCount / 2;
+    const int32_t band = (piece - 1) / 2;
+    const bool left = (piece - 1) % 2 == 0;
+    const float span = maxZ > minZ ? maxZ - minZ : 1.0f;
+    GeneratedMesh out;
+    for (size_t face = 0; face < hull.FaceCount(); ++face) {
+        float centre[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+                centre[axis] += hull.vertices[hull.indices[face * 3 + k]].position[axis] / 3.0f;
+        const int32_t faceBand = std::clamp(static_cast<int32_t>((centre[2] - minZ) / span * bands), 0, bands - 1);
+        if (faceBand != band || (centre[0] < 0.0f) != left)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            out.indices.push_back(static_cast<uint16_t>(out.vertices.size()));
+            out.vertices.push_back(hull.vertices[hull.indices[face * 3 + k]]);
+        }
+        out.faceParts.push_back(hull.faceParts[face]);
+    }
+    float middle[3] = {0, 0, 0};
+    for (const GeneratedVertex& v : out.vertices)
+        for (int axis = 0; axis < 3; ++axis)
+            middle[axis] += v.position[axis] / static_cast<float>(out.vertices.size());
+    for (GeneratedVertex& v : out.vertices)
+        for (int axis = 0; axis < 3; ++axis)
+            v.position[axis] -= middle[axis];
+    return out;
+}
+
 GeneratedMesh Generate(const MeshSource& source)
 {
     if (source.generator == "box")
@@ -359,7 +402,9 @@ GeneratedMesh Generate(const MeshSource& source)
     if (source.generator == "sphere")
         return BuildSphere(source.radius, source.sides, source.rings);
     const ShipLook& look = *FindSampleShipLook(source.ship);
-    return source.addOn ? BuildShipAddOn(look, *source.addOn) : BuildShipHull(look);
+    if (source.addOn)
+        return BuildShipAddOn(look, *source.addOn);
+    return source.piece > 0 ? CutHullPiece(BuildShipHull(look), source.piece) : BuildShipHull(look);
 }
 
 // The material of one subset (of one part) in one preset; presets that name nothing repeat preset 0.
@@ -413,6 +458,10 @@ bool BuildMeshFromSource(const std::string& text, OvMeshData& mesh, std::string&
         return false;
     }
     const GeneratedMesh generated = Generate(source);
+    if (generated.FaceCount() == 0) {
+        error = "makes no faces";
+        return false;
+    }
     if (generated.vertices.size() >= size_t(kMeshVertexLimit) || generated.FaceCount() >= size_t(kMeshFaceLimit)) {
         error = "makes " + std::to_string(generated.vertices.size()) + " vertices and " + std::to_string(generated.FaceCount()) +
                 " faces: a mesh holds fewer than " + std::to_string(kMeshVertexLimit) + " and " + std::to_string(kMeshFaceLimit);

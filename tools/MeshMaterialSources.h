@@ -17,6 +17,7 @@
 //   radius, start, length, sides, rings (tube: open along z from `start`, seen from inside; a long
 //                                        tube is several sources, each starting where one ends)
 //   ship = <model id>, addOn = QuadDamage | Lights | Turbo | Invulnerability   (ship; no addOn: hull)
+//   piece = 1..10                       (ship hull: one wreck piece, a fifth of the length, one side)
 //   preset<N> = material                (every subset of preset N)
 //   preset<N>.<part> = material         (the subset of one part: hull, trim, glow; box and tube: all)
 // A preset that names nothing repeats preset 0.
@@ -28,6 +29,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+inline constexpr int32_t kHullPieceCount = 10;
 
 bool ParseMaterialSource(const std::string& text, OvMaterialRecord& record, std::string& error);
 bool BuildMeshFromSource(const std::string& text, OvMeshData& mesh, std::string& error);

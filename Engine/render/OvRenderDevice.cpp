@@ -6,6 +6,7 @@
 
 #include "Engine/foundation/OvConfig.h"
 #include "Engine/foundation/OvDebug.h"
+#include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvBaseRenderer.h"
 #include "Engine/render/OvCanvas.h"
 #include "Engine/render/OvMesh.h"
@@ -440,16 +441,25 @@ void OvRenderDevice::RenderFrame()
         device->Clear(true, clearColor, true, 1.0f, true, 0);
     for (int stage = 0; stage < gpu::kSamplerStages; ++stage)
         device->SetTexture(stage, {});
-    Call(links.uiBackLayer);
-    if (renderCallback)
+    // Sections for the frame-time benchmark; on a software rasterizer the pixels are paid for
+    // where the pending draws are flushed (a target change, the present).
     {
-        Call(links.canvasBegin);
-        renderCallback();
-        Call(links.canvasFlush);
+        OvProfileScope section(201, "Render Callback");
+        Call(links.uiBackLayer);
+        if (renderCallback)
+        {
+            Call(links.canvasBegin);
+            renderCallback();
+            Call(links.canvasFlush);
+        }
     }
-    Call(links.uiMiddleLayer);
-    Call(links.uiFrontLayer);
-    RenderLogos();
+    {
+        OvProfileScope section(202, "UI Layers");
+        Call(links.uiMiddleLayer);
+        Call(links.uiFrontLayer);
+        RenderLogos();
+    }
+    OvProfileScope section(203, "Present");
     device->Present();
 }
 

@@ -220,18 +220,24 @@ bool CGameApplication::MainLoop(int pass)
     {
         if (!OvAppWindow::IsApplicationForeground())
             platform::system::SleepMilliseconds(1);
-        OvProfileScope mainStage(0, "MainStage");
-        {
-            OvProfileScope update(100, "Update");
-            engine.Tick();
-        }
-        {
-            OvProfileScope render(200, "Render");
-            engine.Render();
-        }
+        RunFrame();
         platform::crash::CrashIfAsked();  // end-to-end tests of the crash report only
     }
     return true;
+}
+
+void CGameApplication::RunFrame()
+{
+    OvEngine& engine = OvEngine::Get();
+    OvProfileScope mainStage(0, "MainStage");
+    {
+        OvProfileScope update(100, "Update");
+        engine.Tick();
+    }
+    {
+        OvProfileScope render(200, "Render");
+        engine.Render();
+    }
 }
 
 bool CGameApplication::Shutdown(int pass)

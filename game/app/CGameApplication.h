@@ -20,6 +20,8 @@ public:
     bool Initialize(int pass);
     bool MainLoop(int pass);
     bool Shutdown(int pass);
+    // One frame of the main loop: the engine's update, then its render, each in a profile section.
+    void RunFrame();
 
     // Development switch "--windowed": the second pass runs in a framed window instead of full
     // screen.

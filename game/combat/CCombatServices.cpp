@@ -3,9 +3,14 @@
 #include <memory>
 
 #include "game/combat/CAgentCombatQueries.h"
+#include "game/combat/CExplosion.h"
+#include "game/combat/CPickup.h"
+#include "game/combat/CPickupAnimation.h"
 #include "game/combat/CTuberPart.h"
+#include "game/combat/CTuberPickups.h"
 
 #include "game/combat/CTuberWeapons.h"
+#include "game/combat/CWeaponAssets.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
 #include "game/combat/ExplosionRequests.h"
@@ -15,6 +20,10 @@
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
+#include "Engine/foundation/OvDebug.h"
+#include "Engine/foundation/OvEngineUtilities.h"
+#include "Engine/render/OvModelManager.h"
+#include "Engine/foundation/OvVirtualFileSystem.h"
 #include "Engine/world/OvWorld.h"
 
 CCombatServices::CCombatServices(CTuberServices* nextServices) : next(nextServices ? nextServices : &GetTuberServices())
@@ -90,6 +99,29 @@ void FireEveryCraft()
 
 }  // namespace
 
+void PreloadCombatAssets()
+{
+    // Read anew every race: a template keeps pointers to materials of the race it was read for.
+    CWeaponAssets::Clear();
+    OvVirtualFileSystem* files = GetFileSystem();
+    if (!files)
+    {
+        OvDebugTrace("COMBAT: no file system, shots and wrecks go without their looks\n");
+        CTuberPartFabric::Get().LoadModels(nullptr);
+        return;
+    }
+    CWeaponAssets::Preload(*files);
+    CTuberPart::PreloadAssets();
+    PreloadNukeExplosionModel();
+    PreloadSplashExplosionAssets();
+    // Kept loaded: a purge between races never takes the wrecks' models away.
+    BeginKeepLoaded();
+    CTuberPartFabric::Get().LoadModels([files](const OvString& name) {
+        return OvModelManager::Instance().LoadModel(*files, name, 0) != nullptr;
+    });
+    EndKeepLoaded();
+}
+
 void InstallCombat(CPlayGamePhase& race)
 {
     if (!Installed())
@@ -102,7 +134,9 @@ void InstallCombat(CPlayGamePhase& race)
     }
     InstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
+    InstallPickupMaker();
     hooks.drainExplosions = &DrainExplosionRequests;
+    hooks.updateAnnouncements = &UpdatePickupAnimations;
     hooks.clearExplosions = &ClearExplosionRequests;
     hooks.fireWeapons = &FireEveryCraft;
     hooks.advanceSafetyLock = &SafetyLock::Update;
@@ -112,6 +146,7 @@ void InstallCombat(CPlayGamePhase& race)
     hooks.physicsTrigger = &CombatDispatch::OnPhysicsTrigger;
     ConnectHudToCombat(CMainGameInterface::Get());
     hooks.repulseCrafts = &CombatDispatch::RepelTubers;
+    hooks.preloadAssets = &PreloadCombatAssets;
 }
 
 void UninstallCombat(CPlayGamePhase& race)
@@ -124,8 +159,9 @@ void UninstallCombat(CPlayGamePhase& race)
     }
     UninstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
-    for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
-                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups, &hooks.repulseCrafts})
+    for (auto* hook : {&hooks.drainExplosions, &hooks.updateAnnouncements, &hooks.clearExplosions, &hooks.fireWeapons,
+                       &hooks.advanceSafetyLock, &hooks.resetSafetyLock, &hooks.setupCollisionGroups,
+                       &hooks.repulseCrafts, &hooks.preloadAssets})
         *hook = nullptr;
     hooks.physicsContact = nullptr;
     hooks.physicsTrigger = nullptr;
@@ -138,3 +174,23 @@ void CCombatServices::OnTuberDestroyed(CTuber& tuber)
     // The blast only shows and sounds: no amount, no cause.
     RequestLocalizedExplosion(tuber.GetWorldPosition(), &tuber, 0.0f, &tuber, 8, 0);
 }
+
+void CCombatServices::EndAbilities(CTuber& tuber, bool keepPermanent)
+{
+    CTuberPickups::EndAllAbilities(tuber, !keepPermanent);
+}
+
+void CCombatServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
+{
+    CTuberPickups::SetPermanentAbility(tuber, ability, on);
+}
+
+void CCombatServices::StartAbility(CTuber& tuber, int32_t ability, float seconds)
+{
+    // The respawn protection: whatever the weapons switch, no announcement.
+    CTuberPickups::AddAbility(tuber, ability, false, seconds, true);
+}
+
+void CCombatServices::UpdateVisibility(CTuber& tuber) { CTuberPickups::UpdateVisibility(tuber); }
+
+void CCombatServices::UpdateAbilities(CTuber& tuber) { CTuberPickups::UpdateAbilities(tuber); }

@@ -19,12 +19,12 @@ public:
     bool IsFirstPersonCamera() override { return Next().IsFirstPersonCamera(); }
     bool IsPushable(OvActor& actor) override { return Next().IsPushable(actor); }
     float GetAgentMaxHPModifier(CTuber& tuber) override { return Next().GetAgentMaxHPModifier(tuber); }
-    void EndAbilities(CTuber& tuber, bool keepPermanent) override { Next().EndAbilities(tuber, keepPermanent); }
-    void SwitchAbility(CTuber& tuber, int32_t ability, bool on) override { Next().SwitchAbility(tuber, ability, on); }
-    void StartAbility(CTuber& tuber, int32_t ability, float seconds) override
-    {
-        Next().StartAbility(tuber, ability, seconds);
-    }
+    // The abilities run as the craft's pickup actions.
+    void EndAbilities(CTuber& tuber, bool keepPermanent) override;
+    void SwitchAbility(CTuber& tuber, int32_t ability, bool on) override;
+    void StartAbility(CTuber& tuber, int32_t ability, float seconds) override;
+    void UpdateVisibility(CTuber& tuber) override;
+    void UpdateAbilities(CTuber& tuber) override;
     float GetAgentDamageModifier(CTuber& attacker) override { return Next().GetAgentDamageModifier(attacker); }
     // The craft's wreck parts and its type-8 explosion.
     void OnTuberDestroyed(CTuber& tuber) override;
@@ -35,8 +35,6 @@ public:
     KORV_FORWARD_TO_NEXT(OnPlayerTeleported)
     KORV_FORWARD_TO_NEXT(UpdateRespawn)
     KORV_FORWARD_TO_NEXT(UpdateHealing)
-    KORV_FORWARD_TO_NEXT(UpdateVisibility)
-    KORV_FORWARD_TO_NEXT(UpdateAbilities)
     KORV_FORWARD_TO_NEXT(CreateSounds)
     KORV_FORWARD_TO_NEXT(DeleteSounds)
     KORV_FORWARD_TO_NEXT(CreateLooks)
@@ -76,5 +74,8 @@ private:
 // phase's hooks for the explosion drain and clear, firing, the safety lock, the collision groups
 // and the physics reports. Once, before the first race.
 void InstallCombat(CPlayGamePhase& race);
+// The race start's loading of what shots and wrecks copy: the weapons' particle and light
+// templates, the wreck parts' fire and their models, from the current file system.
+void PreloadCombatAssets();
 // Takes the services out again and empties those hooks (tests).
 void UninstallCombat(CPlayGamePhase& race);

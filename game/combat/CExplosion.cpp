@@ -9,7 +9,12 @@
 #include "game/race/CTuberServices.h"
 #include "Engine/world/OvWorld.h"
 #include "game/combat/ExplosionRequests.h"
+#include "game/combat/WeaponParts.h"
+#include "Engine/world/OvLight.h"
+#include "Engine/world/OvNewParticleSystem.h"
+#include "game/race/CAIEvents.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CScreenEffects.h"
 #include "game/race/CTuber.h"
 
 bool gDistantExplosionPending = false;
@@ -114,9 +119,14 @@ CExplosionLocalized::~CExplosionLocalized()
 {
     if (OvWorld::s_ShuttingDown || !world)
         return;
-    // The shock wave goes with the explosion; the flash models live out their own lifetimes.
+    // The shock wave, light and sparks go with the explosion; the flash models live out their
+    // own lifetimes.
     if (OvActor* shockwave = Live(-1))
         shockwave->Kill();
+    WeaponParts::KillChild(Light);
+    WeaponParts::KillChild(Sparks);
+    // Any localized explosion ending clears the translocator's wave.
+    CAIEvents::PostEvent(1, ScreenEffectKind::kNone, 0.0f, nullptr);
 }
 
 float CExplosionLocalized::TypeLifeTime(int32_t type)
@@ -213,6 +223,7 @@ void CExplosionLocalized::Spawn()
         shockwave->SetScale(0.0f, 0.0f, 0.0f);
         Shockwave = {shockwave, shockwave->keyName};
     }
+    SpawnLooks();
 }
 
 void CExplosionLocalized::SpawnDescriptionModels()
@@ -272,6 +283,7 @@ void CExplosionLocalized::Update()
 {
     const float frameTime = OvTimer::Get().frameTimeF;
     Age += frameTime;
+    AnimateLight(frameTime);
     const float t = TotalLifeTime > 0.0f ? TotalLifeTime : 1.0f;
     if (LocalizedType == 8)
         if (OvActor* second = Live(1))

@@ -8,6 +8,8 @@
 class CTrigger;
 class OvLight;
 class CTuber;
+class OvLight;
+class OvNewParticleSystem;
 struct ExplosionRequest;
 
 namespace ActorKind {
@@ -93,14 +95,29 @@ public:
     Made Models[kMostModels];
     CTuber* Target = nullptr;
     int32_t LocalizedType = 0;
+    OvLight* Light = nullptr;  // owned: killed with the explosion
     float ShockwaveRadius = 0.0f;
+    OvNewParticleSystem* Sparks = nullptr;  // owned: the craft explosion's sparks
     float Age = 0.0f;
     float TotalLifeTime = 1.0f;
+
+    // The light's colour for the type (four values), or null for a type without a light.
+    static const float* LightColour(int32_t type);
+    // The sound of the type and cause without its random "1" or "2", or null for none.
+    static const char* SoundName(int32_t type, int32_t causeId);
+    // Whether a craft explosion at `point` shakes the player's camera: in front of the player's
+    // craft with nothing static in between.
+    static bool ShakesPlayerCamera(const OvVector3& point);
 
 private:
     OvActor* AddFlash(const OvString& model, const OvVector3& position, float lifeTime);
     void SpawnDescriptionModels();
     void PushTarget();
+    // The light, sparks, sound and the effects on the crafts involved, once in the world.
+    void SpawnLooks();
+    void AddLight();
+    void AnimateLight(float frameTime);
+    void StartCraftEffects();
 };
 
 // The area explosions. Each one's own body is a trigger sphere of the full radius: the race's

@@ -6,10 +6,13 @@
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvRandom.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/world/OvNewParticleSystem.h"
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
+#include "game/combat/CWeaponAssets.h"
 #include "game/combat/CombatDispatch.h"
+#include "game/combat/WeaponParts.h"
 #include "game/race/CTuber.h"
 
 namespace {
@@ -19,6 +22,7 @@ constexpr float kPartHalfSize = 0.7f;
 constexpr float kPartDensity = 0.1f;
 constexpr uint16_t kPartGroup = 6;
 
+// Tests pretend the templates are there.
 bool gFireTemplateLoaded = false;
 
 // A random number 0..1 from the runtime generator.
@@ -33,18 +37,27 @@ CTuberPart::CTuberPart(int32_t kindOfPart) noexcept : partKind(kindOfPart)
     SetLifeTime(kLifeTime);
 }
 
-CTuberPart::~CTuberPart() = default;
+CTuberPart::~CTuberPart()
+{
+    if (OvWorld::s_ShuttingDown)
+        return;
+    WeaponParts::KillChild(fire);
+    WeaponParts::KillChild(smoke);
+}
 
 void CTuberPart::PreloadAssets()
 {
-    // The particle templates "Assets.Tubers.BurningTuberPart", "Assets.Tubers.TuberPartExplosionFire"
-    // and "Assets.Tubers.TuberPartExplosionSmoke" come with the particle systems; until they load
-    // the parts fly without fire.
-    if (!gFireTemplateLoaded)
-        OvDebugTrace("TUBER PARTS: no particle templates, parts fly without fire\n");
+    // The fire templates are read with the weapons' ones at the race start; without them the
+    // parts fly without fire.
+    if (!HasFireTemplate(kBurning) || !HasFireTemplate(kExploding))
+        OvDebugTrace("TUBER PARTS: particle templates missing, some parts fly without fire\n");
 }
 
-bool CTuberPart::HasFireTemplate(int32_t) { return gFireTemplateLoaded; }
+bool CTuberPart::HasFireTemplate(int32_t partKind)
+{
+    return gFireTemplateLoaded ||
+           CWeaponAssets::ParticleTemplate(partKind == kExploding ? kExplosionFireTemplate : kBurningTemplate);
+}
 
 void CTuberPart::SetFireTemplateLoaded(bool loaded) { gFireTemplateLoaded = loaded; }
 
@@ -55,7 +68,20 @@ void CTuberPart::Update()
     if (physicHandle)
         physicHandle->SetLinearVelocity(velocity);
     if (!effect && HasFireTemplate(partKind))
+    {
         effect = 1;
+        if (world && partKind == kExploding)
+        {
+            fire = CWeaponAssets::ParticleTemplate(kExplosionFireTemplate)
+                       ? CWeaponAssets::CopyParticles(kExplosionFireTemplate, *this)
+                       : nullptr;
+            smoke = CWeaponAssets::ParticleTemplate(kExplosionSmokeTemplate)
+                        ? CWeaponAssets::CopyParticles(kExplosionSmokeTemplate, *this)
+                        : nullptr;
+        }
+        else if (world && CWeaponAssets::ParticleTemplate(kBurningTemplate))
+            fire = CWeaponAssets::CopyParticles(kBurningTemplate, *this);
+    }
     age += frameTime;
     if (bounceDelay == 0.0f)
         bounceDelay = 1.0f / (1.0f + 9.0f * static_cast<float>(OvRandom()) * 3.1e-05f);

@@ -33,6 +33,9 @@ public:
     // The fire templates; a missing one leaves the parts without fire (a trace, no crash), so
     // they never bounce.
     static void PreloadAssets();
+    static constexpr const char* kBurningTemplate = "Assets.Tubers.BurningTuberPart";
+    static constexpr const char* kExplosionFireTemplate = "Assets.Tubers.TuberPartExplosionFire";
+    static constexpr const char* kExplosionSmokeTemplate = "Assets.Tubers.TuberPartExplosionSmoke";
     // Whether a fire template of the part kind is loaded (tests may pretend one is).
     static bool HasFireTemplate(int32_t partKind);
     static void SetFireTemplateLoaded(bool loaded);
@@ -40,7 +43,9 @@ public:
     float age = 0.0f;
     float bounceDelay = 0.0f;
     int32_t partKind = kBurning;
-    uint8_t effect = 0;  // the fire burns (its particles belong to the particle systems)
+    uint8_t effect = 0;  // the fire burns
+    OvActor* fire = nullptr;   // owned: the fire's particles, when their template loaded
+    OvActor* smoke = nullptr;  // owned: the exploding part's smoke
     OvVector3 velocity;
 };
 

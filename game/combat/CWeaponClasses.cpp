@@ -7,6 +7,7 @@
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CHomingWeapons.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
@@ -32,9 +33,19 @@ void Finish(CWeapon& weapon)
 
 OvMatrix CProjectileWeapon::MuzzleOffset() const { return OvMatrix(); }
 
+void CProjectileWeapon::TakeModel()
+{
+    if (const char* model = ModelName())
+    {
+        modelName = OvString(model);
+        modelFlag = 1;
+    }
+}
+
 void CProjectileWeapon::Launch()
 {
     kind = ActorKind::kProjectile;
+    TakeModel();
     if (!Owner)
         return;
     SetLocalMatrix(MuzzleOffset() * Owner->frontMuzzle * Owner->GetWorldMatrix());
@@ -102,13 +113,6 @@ OvMatrix CWeaponDoubleBolt::MuzzleOffset() const
 OvMatrix CWeaponMiniGun::MuzzleOffset() const
 {
     return OvMatrixTranslation(Barrel ? kBarrelOffset : -kBarrelOffset, 0.0f, 0.0f);
-}
-
-void CWeaponSwarmer::Launch()
-{
-    CHomingWeapon::Launch();
-    if (VolleyIndex == 0 && Owner)
-        CTuberWeapons::StartSwarmerLaunch(*Owner);
 }
 
 void CWeaponMiniGun::Launch()

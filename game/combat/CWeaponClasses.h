@@ -24,8 +24,13 @@ protected:
     virtual OvMatrix MuzzleOffset() const;
     // Bolts aim at the nearest enemy in the narrow cone ahead; homing weapons fly straight.
     virtual bool AimsAtEnemies() const { return true; }
+    // The shot's model, or null for a class drawn without one.
+    virtual const char* ModelName() const { return nullptr; }
+    // The model of ModelName(), where the class has one.
+    void TakeModel();
 };
 
+// The base of the homing rockets (CHomingWeapons.h): they steer toward their locked target.
 class CHomingWeapon : public CProjectileWeapon
 {
 public:
@@ -63,7 +68,11 @@ protected:
     virtual bool RunsBaseContact() const { return true; }
 };
 
-class CWeaponPlasmaBolt : public OvRecycled<CWeaponPlasmaBolt, CBoltWeapon> {};
+class CWeaponPlasmaBolt : public OvRecycled<CWeaponPlasmaBolt, CBoltWeapon>
+{
+protected:
+    const char* ModelName() const override { return "Weapons.Models.StandardLaser"; }
+};
 class CWeaponDoubleBolt : public OvRecycled<CWeaponDoubleBolt, CBoltWeapon>
 {
 public:
@@ -75,8 +84,8 @@ protected:
     OvMatrix MuzzleOffset() const override;
     OvVector3 PushAxis() const override;
     bool RunsBaseContact() const override { return false; }
+    const char* ModelName() const override { return "Weapons.Models.DoubleBolt"; }
 };
-class CWeaponHomingMissile : public OvRecycled<CWeaponHomingMissile, CHomingWeapon> {};
 // The charge before a quantum bolt: it sits at its owner's nose, shrinking from scale 10 to 3,
 // and fires the bolt once the charge time has passed. An owner that died meanwhile fires nothing.
 class CWeaponPreBolt : public OvRecycled<CWeaponPreBolt, CWeapon>
@@ -91,22 +100,32 @@ public:
 private:
     void Release();
 };
+// The charged shot: it follows the enemy it was aimed at, glows green and draws loose bodies it
+// passes toward itself.
 class CWeaponQuantumBolt : public OvRecycled<CWeaponQuantumBolt, CBoltWeapon>
 {
+public:
+    static constexpr float kSphereRadius = 30.0f;
+    // The sphere reports a body as it leaves: one pull for every body the bolt passes.
+    static constexpr uint16_t kSphereFlags = 2;
+    static constexpr float kLightRange = 80.0f;
+
+    ~CWeaponQuantumBolt() override;
+    void Launch() override;
+    void Update() override;
+    void OnTrigger(OvActor& other, CTrigger& trigger) override;
+    // "Weapons.QuantumBolt.PushKoef", read once.
+    static float PullStrength();
+
+    CTuber* SteeringTarget = nullptr;  // not owned
+    CTrigger* Trigger = nullptr;       // owned
+    OvActor* Particles[2] = {};        // owned
+
 protected:
     float PushStrength() const override { return 400.0f; }
+    const char* ModelName() const override { return "Weapons.Models.QuantumBolt"; }
     int32_t HitType() const override { return 2; }
 };
-// The first missile of a volley starts the craft's volley, which fires the others.
-class CWeaponSwarmer : public OvRecycled<CWeaponSwarmer, CHomingWeapon>
-{
-public:
-    explicit CWeaponSwarmer(uint32_t index) noexcept : VolleyIndex(index) {}
-    void Launch() override;
-    uint32_t VolleyIndex = 0;
-};
-class CWeaponSlowingRocket : public OvRecycled<CWeaponSlowingRocket, CHomingWeapon> {};
-class CWeaponTranslocator : public OvRecycled<CWeaponTranslocator, CHomingWeapon> {};
 class CWeaponMiniGun : public OvRecycled<CWeaponMiniGun, CProjectileWeapon>
 {
 public:

@@ -22,6 +22,7 @@
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CScreenEffects.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 #include "game/race/RaceCheats.h"
@@ -131,11 +132,16 @@ void CPlayGamePhase::Start()
     }
 
     playerTuber = nullptr;
+    Call(hooks.preloadAssets);
     CRaceSetup* setup = Setup();
     // The agents come first: a craft's health at its spawn depends on its driver's level.
     CAIKernel::Get().Init(*setup);
     if (world)
     {
+        // The map loading sets the switch from the same set-up; a race started without it (a
+        // test, a restart) still gets it right.
+        CPickupFactory::SetWeaponsAllowed(setup->weapons != 0);
+        CPickupFactory::RemoveWeaponPickups(*world);
         for (int32_t i = 0; i < kParticipantCount; ++i)
         {
             CRaceParticipant* participant = setup->GetParticipant(i);
@@ -291,6 +297,7 @@ void CPlayGamePhase::UpdateRunning()
     Call(hooks.drainExplosions);
     if (world)
         world->Update();
+    Call(hooks.updateAnnouncements);
     UpdateCamera();
     if (state == RaceState::kRacing)
     {
@@ -633,6 +640,7 @@ void CPlayGamePhase::Render()
     gReflectionRenderer.SetPosition(playerTuber->GetWorldMatrix().Translation());
     gDebugRenderer.debugCameraPosition = camera.position;
     world->Render(camera);
+    OvProfileScope hud(31, "HUD");
     Call(hooks.drawHud);
     if (state == RaceState::kFinalisation && !quit)
         ShowEndMessage();

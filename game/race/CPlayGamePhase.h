@@ -36,6 +36,7 @@ struct CRaceHooks
     std::function<void()> mapInput;            // key bindings into the control record
     std::function<void()> advanceSafetyLock;
     std::function<void()> drainExplosions;
+    std::function<void()> updateAnnouncements;  // the HUD's pickup announcements, after the world
     std::function<void()> fireWeapons;         // racing only
     // The three below replace the race's own step when filled (tests of the frame order).
     std::function<void()> evaluateCheckpoints; // racing only
@@ -60,6 +61,7 @@ struct CRaceHooks
     // The keyboard codes of the change-camera and reverse-camera bindings; unset: C and R.
     std::function<CRaceCameraKeys()> cameraKeys;
     std::function<void()> resetSafetyLock;     // race start, once the crafts exist
+    std::function<void()> preloadAssets;       // race start, before the crafts: what shots and wrecks copy
     std::function<void()> clearExplosions;     // race end: queued hits never reach the next race
     // The physics reports of the race, on the main thread while a step is collected: a contact
     // (normal force summed over the report, first contact point) and a trigger overlap (the

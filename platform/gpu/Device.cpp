@@ -92,6 +92,7 @@ struct DeviceState {
     std::size_t streamVertexAt = kStreamVertexBytes, streamIndexAt = kStreamIndexBytes;
 
     FrameStatistics statistics;
+    FrameStatistics lastFrameStatistics;
     std::function<void(std::string_view)> trace;
 
     std::uint32_t NewId() { return nextId++; }
@@ -158,6 +159,7 @@ void Device::Trace(std::string_view message) const {
 
 void Device::SetTraceHandler(std::function<void(std::string_view)> handler) { state_->trace = std::move(handler); }
 const FrameStatistics& Device::Statistics() const { return state_->statistics; }
+const FrameStatistics& Device::LastFrameStatistics() const { return state_->lastFrameStatistics; }
 
 // ---- Frame ----------------------------------------------------------------------------------
 
@@ -178,6 +180,7 @@ bool Device::Reset(const PresentSettings& wantedSettings) {
 
 void Device::Present() {
     backend_->Present(state_->backBuffer);
+    state_->lastFrameStatistics = state_->statistics;
     state_->statistics = {};
 }
 

@@ -286,6 +286,9 @@ struct MultisampleLevels {
     int qualityLevels = 0;  // a quality q of this count is valid only when q < qualityLevels
 };
 
+// Whether a GL renderer string names a rasterizer that runs on the CPU.
+bool IsSoftwareRenderer(std::string_view renderer);
+
 // What the device offers.
 struct Caps {
     std::string vendor, renderer, version;
@@ -296,6 +299,9 @@ struct Caps {
     bool targetA16B16G16R16F = false;
     bool compressedDxt = false;
     bool clipControl = false;
+    // The pixels are shaded on the CPU (llvmpipe and its kin). Anisotropic filtering is not
+    // offered there: each extra tap is paid for in the frame time.
+    bool softwareRasterizer = false;
     int maxAnisotropy = 1;
     int maxTextureSize = 0;
     std::vector<MultisampleLevels> multisample;  // the counts offered (2, 4, ...)
@@ -490,6 +496,7 @@ public:
 
     // ---- Diagnostics --------------------------------------------------------------------------
     const FrameStatistics& Statistics() const;  // since the last Present
+    const FrameStatistics& LastFrameStatistics() const;  // of the frame the last Present showed
     // Compile errors and refused calls go here; by default to stderr.
     void SetTraceHandler(std::function<void(std::string_view)> handler);
 

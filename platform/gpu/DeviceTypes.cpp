@@ -156,6 +156,12 @@ int LevelsOf(const std::vector<MultisampleLevels>& offered, int samples) {
 }
 }  // namespace
 
+bool IsSoftwareRenderer(std::string_view renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 int Caps::QualityLevels(int samples) const { return LevelsOf(multisample, samples); }
 int Caps::A16B16G16R16FQualityLevels(int samples) const { return LevelsOf(multisampleA16B16G16R16F, samples); }
 

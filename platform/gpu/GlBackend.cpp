@@ -302,8 +302,9 @@ public:
         GLint value = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
         caps_.maxTextureSize = value;
-        if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") ||
-            SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic")) {
+        caps_.softwareRasterizer = IsSoftwareRenderer(caps_.renderer);
+        if (!caps_.softwareRasterizer && (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") ||
+                                          SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic"))) {
             GLfloat anisotropy = 1.0f;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
             caps_.maxAnisotropy = int(anisotropy);

@@ -7,6 +7,7 @@
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -365,6 +366,7 @@ void BulletScene::WorkerLoop() {
 }
 
 void BulletScene::RunStep(float dt) {
+    const auto started = std::chrono::steady_clock::now();
     reports_ = StepReports{};
     stepContacts_.clear();
     dormantContacts_.clear();
@@ -392,6 +394,7 @@ void BulletScene::RunStep(float dt) {
     }
     ReportTriggers(reports_);
     ReportSleep(reports_);
+    reports_.stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void BulletScene::PreTick(btDynamicsWorld* world, btScalar) {

@@ -121,6 +121,7 @@ struct TriggerReport {
 // Everything one step produced, in a stable order, delivered on the calling thread.
 struct StepReports {
     int subSteps = 0;
+    double stepSeconds = 0.0;  // wall time the simulation took, on whichever thread ran it
     std::vector<ContactReport> contacts;
     std::vector<TriggerReport> triggers;
     std::vector<BodyId> fellAsleep, wokeUp;

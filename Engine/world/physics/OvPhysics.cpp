@@ -102,6 +102,7 @@ bool OvPhysics::Init(const OvVector3& gravity)
     ResetGroupFlags();
     state.suspended = false;
     state.lastSubSteps = 0;
+    state.lastStepSeconds = 0.0;
     return true;
 }
 
@@ -144,6 +145,7 @@ void OvPhysics::EndStep(float totalTime)
     const pp::StepReports reports = state.scene->EndStep();
     state.stepInFlight = false;
     state.lastSubSteps = reports.subSteps;
+    state.lastStepSeconds = reports.stepSeconds;
     // Cloth receives its simulated vertices with the step, as the render copies expect.
     for (OvClothHandle* cloth : state.cloths)
         cloth->ReceiveSimulation();
@@ -189,6 +191,7 @@ void OvPhysics::DeliverReports(const pp::StepReports& reports, float totalTime)
 }
 
 int32_t OvPhysics::LastSubStepCount() { return State().lastSubSteps; }
+double OvPhysics::LastStepSeconds() { return State().lastStepSeconds; }
 void OvPhysics::SetSuspended(bool suspended) { State().suspended = suspended; }
 bool OvPhysics::IsSuspended() { return State().suspended; }
 void OvPhysics::SetAsynchronousStep(bool asynchronous) { State().asynchronousStep = asynchronous; }

@@ -61,6 +61,8 @@ public:
     static void EndStep(float totalTime);
     // Sub-steps the last collected step ran.
     static int32_t LastSubStepCount();
+    // Seconds the simulation of the last collected step took (on the worker thread when asynchronous).
+    static double LastStepSeconds();
 
     // While set no step starts and EndStep returns at once; the map loading sets it.
     static void SetSuspended(bool suspended);

@@ -57,6 +57,7 @@ struct OvPhysicsState
     OvPhysics::WakeHandler wakeHandler = nullptr;
     OvList<CachedMesh> meshShapeCache;  // cooked triangle meshes by mesh name
     int32_t lastSubSteps = 0;
+    double lastStepSeconds = 0.0;
     OvString lastError;
     OvPhysicHandle* liveHandles = nullptr;
     std::vector<OvClothHandle*> cloths;  // receive their vertices after each step

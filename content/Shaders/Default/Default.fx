@@ -1,15 +1,18 @@
-// The lit world surface: base texture on stage 0, light map on stage 6 (L), per-pixel lights (D),
-// per-vertex lights (V), and at shader quality 2 (3) linear fog in the shader (F).
+// The lit world surface: base texture on stage 0, light map on stage 6 (L), per-pixel lights (D)
+// with their highlights where the specular switch is on and the material has a specular map on
+// stage 2 (S), per-vertex lights (V), and at shader quality 2 (3) linear fog in the shader (F).
 @int WantPerPixelLightsCount 4
 @int WantPerVertexLightsCount 8
 @int WantPerPixelLightsCount30 4
 @int WantPerVertexLightsCount30 8
 @sampler BaseMap 0
 @sampler LightMap 6
-@permutations D V DV L DL LV DLV 3 3D 3V 3DV 3L 3DL 3F 3FD 3FV 3FDV 3FL 3FDL
+@sampler SpecularMap 2
+@permutations D V DV L DL LV DLV 3 3D 3V 3DV 3L 3DL 3F 3FD 3FV 3FDV 3FL 3FDL DS DSL DSV DSLV 3DS 3DSL 3DSV 3DSLV 3FDS 3FDSL 3FDSV 3FDSLV
 @common
 uniform sampler2D BaseMap;
 uniform sampler2D LightMap;
+uniform sampler2D SpecularMap;
 uniform mat4 WorldMatrix;
 uniform mat4 WorldViewProj;
 uniform vec4 MaterialColor = vec4(1.0, 1.0, 1.0, 1.0);
@@ -67,16 +70,24 @@ void main() {
     light += texture(LightMap, vLightUv).rgb;
 #endif
 #ifdef PERMUTATION_D
+    // Every pixel of the tube runs this loop: one length per light, and the highlight only where
+    // it is wanted, keep it affordable on a CPU rasterizer.
     vec3 normal = normalize(vNormal);
+#ifdef PERMUTATION_S
     vec3 toEye = normalize(CameraPosition.xyz - vWorld);
+    vec3 specularMap = texture(SpecularMap, vUv).rgb;
+#endif
     for (int i = 0; i < 4; ++i) {
         if (float(i) >= PerPixelLightsCount) break;
         vec3 toLight = PerPixelLightsPosition[i].xyz - vWorld;
-        vec3 direction = normalize(toLight);
-        float falloff = clamp(1.0 - length(toLight) * PerPixelLightsRange[i], 0.0, 1.0);
-        light += PerPixelLightsColor[i].rgb * falloff * max(dot(normal, direction), 0.0);
+        float distance = length(toLight);
+        vec3 direction = toLight / max(distance, 1e-4);
+        float falloff = clamp(1.0 - distance * PerPixelLightsRange[i], 0.0, 1.0);
+        light += PerPixelLightsColor[i].rgb * (falloff * max(dot(normal, direction), 0.0));
+#ifdef PERMUTATION_S
         float highlight = pow(max(dot(reflect(-direction, normal), toEye), 0.0), SpecularPow);
-        base.rgb += PerPixelLightsSpecularColor[i].rgb * highlight * falloff;
+        base.rgb += PerPixelLightsSpecularColor[i].rgb * specularMap * (highlight * falloff);
+#endif
     }
 #endif
     vec4 colour = vec4(base.rgb * light, base.a);

@@ -209,6 +209,10 @@ TEST_F(OvRenderDeviceGl, EveryPackedTechniqueCompilesAndTheSharedBlockMatches)
     OvShader* lit = gShaderManager.GetShader("Shaders.Default.Default", false, false);
     EXPECT_TRUE(lit->HasTechnique(128 + 4));
     EXPECT_TRUE(lit->HasTechnique(1024 + 512 + 128 + 4));
+    // The highlights have permutations of their own (S): with the specular switch off, or on a
+    // material without a specular map, the per-pixel lights skip them.
+    EXPECT_TRUE(lit->HasTechnique(128 + 64));
+    EXPECT_TRUE(lit->HasTechnique(1024 + 512 + 128 + 64 + 8 + 4));
 
     std::vector<gpu::BlockMember> members;
     ASSERT_TRUE(Device().GetBlockLayout(gShaderManager.sharedHandles->effect, 0, "SharedParameters", &members));

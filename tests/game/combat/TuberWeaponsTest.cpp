@@ -1,6 +1,7 @@
 // The weapon side of a craft: when a slot may fire, what a shot costs, where the muzzle sits,
 // the safety lock, the homing lock-on, the disable timers, cone targeting and swarmer volleys.
 
+#include "game/combat/CHomingWeapons.h"
 #include "game/combat/CWeaponClasses.h"
 #include "game/combat/CombatDispatch.h"
 #include "tests/game/combat/CombatTestSupport.h"

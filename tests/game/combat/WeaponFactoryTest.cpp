@@ -2,6 +2,7 @@
 // mine lists, the owner's immunity to its own shots, aiming and homing.
 
 #include "game/combat/CWeapon.h"
+#include "game/combat/CHomingWeapons.h"
 #include "game/combat/CWeaponClasses.h"
 #include "game/combat/CombatDispatch.h"
 #include "tests/game/combat/CombatTestSupport.h"

@@ -52,6 +52,22 @@ TEST(DeviceTypes, ImageSizesCountBlocksForCompressedFormats) {
     EXPECT_EQ(FullMipCount(4, 4, 16), 5);
 }
 
+TEST(DeviceTypes, SoftwareRenderersAreKnownByTheirRendererString) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Microsoft Basic Render Driver Software Rasterizer", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
+}
+
 TEST(DeviceTypes, QualityLevelsOfOfferedCounts) {
     Caps caps;
     caps.multisample = {{4, 1}};

@@ -179,6 +179,9 @@ TEST_F(GlDeviceTest, StartsClearsAndPresents) {
     EXPECT_TRUE(caps.pixelShader30);
     EXPECT_TRUE(caps.compressedDxt);
     EXPECT_EQ(caps.QualityLevels(0), 1);
+    // On the CPU rasterizer of the test machines anisotropic filtering is not offered.
+    EXPECT_EQ(caps.softwareRasterizer, IsSoftwareRenderer(caps.renderer));
+    if (caps.softwareRasterizer) EXPECT_EQ(caps.maxAnisotropy, 1);
     device->Clear(true, 0xFF336699u, true, 1.0f, true, 0);
     EXPECT_EQ(Pixel(device->BackBuffer(), 0, 0), 0xFF336699u);
     EXPECT_EQ(Pixel(device->BackBuffer(), 63, 63), 0xFF336699u);
