@@ -41,6 +41,7 @@
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
 #include "game/race/CGameCamera.h"
+#include "game/frontend/CShipyardPhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CUberText.h"
@@ -425,6 +426,7 @@ void InstallFrontEnd()
     InstallCreditsPage();
     InstallEncyclopediaPage();
     InstallSingleRacePage();
+    CSingleRacePhase::Get().shipyard = &CShipyardPhase::Get();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();
