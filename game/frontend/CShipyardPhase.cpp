@@ -68,6 +68,11 @@ const char* const kStatBarNames[] = {"Shipyard_SpeedProgress", "Shipyard_AccelPr
                                      "Shipyard_HPProgress"};
 const char* const kStatTexts[] = {"UI: SPEED", "UI: ACCELERATION", "UI: TURBO", "UI: HP"};
 
+// The garage camera, of a final type so that deleting it through its own type is exact.
+class ShipyardCamera final : public OvCamera
+{
+};
+
 CShipyardPhase& Phase() { return CShipyardPhase::Get(); }
 OvString Translated(const char* key) { return OvLocalization::Instance().Translate(OvString(key)); }
 float Float(const char* key, float fallback) { return *OvConfig::GetFloat(OvString(key), fallback); }
@@ -237,7 +242,7 @@ void CShipyardPhase::Start()
     garage = new CMap;
     garageFailed = 0;
     garageLoading = 0;
-    camera = new OvCamera;
+    camera = new ShipyardCamera;
     ready = 0;
     currentUnlocked = 0;
     stats = ShipStatAnimation{};
@@ -631,7 +636,7 @@ void CShipyardPhase::End()
     OvEngine::Get().FinishPhysicsStep();  // no step may still use the bodies of the ships
     ships.clear();
     cursor = -1;
-    delete camera;
+    delete static_cast<ShipyardCamera*>(camera);
     camera = nullptr;
     OvUIMain& ui = OvUIMain::Get();
     for (const OvString& name : kTopLevel)
