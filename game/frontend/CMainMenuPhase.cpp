@@ -125,9 +125,9 @@ CMainMenuPhase& CMainMenuPhase::Get()
 
 bool CMainMenuPhase::CampaignEnabled()
 {
-    // The record is fetched once; its value never changes while the game runs.
-    static const uint8_t* enabled = OvConfig::GetBool("build.Options.Campaign", true);
-    return *enabled != 0;
+    // Fetched on every call: a record kept from an earlier load of the configuration would be
+    // one the store no longer holds.
+    return *OvConfig::GetBool("build.Options.Campaign", true) != 0;
 }
 
 void CMainMenuPhase::Start()

@@ -42,6 +42,7 @@
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
 #include "game/race/CGameCamera.h"
+#include "game/frontend/CShipyardPhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CUberText.h"
@@ -427,6 +428,7 @@ void InstallFrontEnd()
     InstallEncyclopediaPage();
     InstallCampaignPages();
     InstallSingleRacePage();
+    CSingleRacePhase::Get().shipyard = &CShipyardPhase::Get();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();

@@ -35,8 +35,8 @@ void ReadHeader(CMap& map, const OvString& mapName)
 
 bool EncyclopediaUnlocked()
 {
-    static const uint8_t* on = OvConfig::GetBool(OvString("build.Options.EncyclopediaUnlocked"), false);
-    return *on != 0;
+    // Fetched on every call: the configuration may have been loaded again since the last one.
+    return *OvConfig::GetBool(OvString("build.Options.EncyclopediaUnlocked"), false) != 0;
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Engine/foundation/OvTimer.h"
+#include "bench/game/frontend/BuiltMaps.h"
 #include "game/frontend/CLoadMapPhase.h"
 #include "game/race/CMap.h"
 #include "game/race/CPlayGamePhase.h"
@@ -16,41 +17,12 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// The build's "Maps" folder copied into a scratch folder that is the working folder meanwhile.
-class BuiltMaps
-{
-public:
-    BuiltMaps()
-    {
-        const char* bin = std::getenv("KORV_TEST_BIN");
-        const fs::path built = fs::path(bin && *bin ? bin : KORV_BUILD_BIN_DIR) / "Maps";
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() / ("korv-loadmap-bench-" + std::to_string(::getpid()));
-        std::error_code error;
-        fs::create_directories(folder, error);
-        fs::copy(built, folder / "Maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-        ok = !error;
-        fs::current_path(folder);
-    }
-    ~BuiltMaps()
-    {
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    bool ok = false;
-
-private:
-    fs::path previous, folder;
-};
 
 const char* const kMaps[] = {"TestTube", "Nano Factory (day)"};
 
 void MapInOneGo(benchmark::State& state)
 {
-    BuiltMaps maps;
+    BuiltMaps maps("korv-loadmap-bench-");
     const char* name = kMaps[state.range(0)];
     for (auto _ : state)
     {
@@ -71,7 +43,7 @@ BENCHMARK(MapInOneGo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void MapThroughTheLoadingScreen(benchmark::State& state)
 {
-    BuiltMaps maps;
+    BuiltMaps maps("korv-loadmap-bench-");
     const char* name = kMaps[state.range(0)];
     CLoadMapPhase& screen = CLoadMapPhase::Get();
     screen.hooks.connectRace = [] {};

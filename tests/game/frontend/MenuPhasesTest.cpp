@@ -32,6 +32,7 @@
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CShipyardPhase.h"
 #include "game/frontend/CSingleRacePhase.h"
 #include "tests/Engine/ui/UITestSupport.h"
 #include "tests/game/frontend/MenuTestSupport.h"
@@ -490,6 +491,15 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
         phases.Request(&CSingleRacePhase::Get(), PhaseRequestPush);
         Frames(3);
         phases.EndAll();
+        // The shipyard builds its widgets when it starts; its garage is never reached here.
+        CShipyardPhase& shipyard = CShipyardPhase::Get();
+        shipyard.hooks.faderBusy = [] { return true; };
+        shipyard.hooks.resetRenderEffects = [] {};
+        shipyard.hooks.purgeCaches = [] {};
+        phases.Request(&shipyard, PhaseRequestPush);
+        Frames(2);
+        phases.EndAll();
+        shipyard.hooks = {};
     }
     moviesOn = true;
     OpenMainMenu();
