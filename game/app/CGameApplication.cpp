@@ -30,6 +30,7 @@
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CMainGameInterface.h"
 #include "game/race/CPlayGamePhase.h"
+#include "game/race/CRaceSetup.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -284,7 +285,11 @@ void InstallMenuHooks()
 {
     CMenuHooks& hooks = GetMenuHooks();
     hooks.playMovies = [] { return CGameContext::Get().playMovies != 0; };
-    hooks.playMusic = [](int32_t choice) { CGameContext::Get().PlayMusic(choice); };
+    hooks.playMusic = [](int32_t choice) {
+        CGameContext& context = CGameContext::Get();
+        context.raceMapName = gRaceSetup.mapName;  // the results play the music of the map just raced
+        context.PlayMusic(choice);
+    };
 
     CStartHooks& start = GetStartHooks();
     start.isForeground = &OvAppWindow::IsApplicationForeground;

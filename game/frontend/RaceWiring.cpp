@@ -1,5 +1,6 @@
 #include "game/frontend/RaceWiring.h"
 
+#include "game/frontend/CEndGamePhase.h"
 #include "game/frontend/CInGameMenuPhase.h"
 #include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/COptionsSettings.h"
@@ -34,12 +35,20 @@ void ConnectRaceToLoadingScreen(CPlayGamePhase& race)
     race.setup = &gRaceSetup;
     ConnectRaceToFrontEnd(race);
     race.hooks.leaveRace = [] {
-        // A restart asked in the pause menu loads the same set-up again.
-        if (CPlayGamePhase::Get().restart)
-            OvPhaseManager::Get().Request(&CLoadMapPhase::Get(), PhaseRequestSwitch);
+        // A restart asked in the pause menu starts the same set-up again without the results;
+        // a finished or quit race goes to the results, which skip themselves after a quit.
+        const CPlayGamePhase& playing = CPlayGamePhase::Get();
+        CEndGamePhase& results = CEndGamePhase::Get();
+        results.quit = playing.quit;
+        if (playing.restart)
+        {
+            results.restart = 1;
+            OvPhaseManager::Get().Request(&CRestartPhase::Get(), PhaseRequestSwitch);
+        }
         else
-            CLoadMenuPhase::ReturnFromRace();
+            OvPhaseManager::Get().Request(&results, PhaseRequestSwitch);
     };
+    race.hooks.raceStarting = [] { CEndGamePhase::Get().ClearRaceFlags(); };
     InstallHud(race);
     race.hooks.drawLoadingScreen = [] { CLoadMapPhase::Get().Render(); };
 }

@@ -111,6 +111,7 @@ void CPlayGamePhase::Start()
 
     gFlareRenderer.Clear();
     quit = 0;
+    Call(hooks.raceStarting);
     endMessageShown = 0;
     timeTrialLap = -10;
     timeTrialAllowance = 0.0f;

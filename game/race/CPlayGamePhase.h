@@ -50,6 +50,7 @@ struct CRaceHooks
     std::function<void()> openInGameMenu;      // Escape in states 2 to 5
     std::function<void()> setupCollisionGroups;
     std::function<void()> leaveRace;           // replaces the phase with the next one
+    std::function<void()> raceStarting;        // race start: the screens after the race forget the last one
     std::function<void()> drawLoadingScreen;
     std::function<void()> drawHud;
     // Shows a cheat's announcement in the first free message row; unset: a trace.

@@ -21,7 +21,12 @@
 #include "game/frontend/CConfirmationPhase.h"
 #include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
+#include "game/frontend/CEndGamePhase.h"
 #include "game/frontend/CHighscorePhase.h"
+#include "game/frontend/CTournamentManager.h"
+#include "game/frontend/CTournamentStatisticsPhase.h"
+#include "game/frontend/TournamentStats.h"
+#include "game/race/CRaceSetup.h"
 #include "game/frontend/CInGameMenuPhase.h"
 #include "game/frontend/COptionsPhase.h"
 #include "game/frontend/COptionsVideoPhase.h"
@@ -500,6 +505,30 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
         Frames(2);
         phases.EndAll();
         shipyard.hooks = {};
+    }
+    {
+        // The results of a single race, of a tournament race and the tournament result screen.
+        const TemporarySaveFolder folder("menukeys");
+        CEndGamePhase::Get().purgeResources = [] {};
+        gRaceSetup.ResetWithPlayer();
+        gRaceSetup.SetParticipant(1, ParticipantAIEasy, OvString("Kestrel"), 2);
+        phases.Request(&CEndGamePhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+        TournamentRecord record;
+        record.maps.PushBack().map = "TestTube";
+        record.maps.PushBack().map = "TestTube";
+        CTournamentManager::Get().StartTournament(&record);
+        phases.Request(&CEndGamePhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+        CTournamentManager::Get().AbandonTournament();
+        TournamentStats::Get().Reset(nullptr);
+        phases.Request(&CTournamentStatisticsPhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+        CEndGamePhase::Get().purgeResources = nullptr;
+        gRaceSetup.Reset();
     }
     moviesOn = true;
     OpenMainMenu();

@@ -13,6 +13,8 @@
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CInstantRacePhase.h"
+#include "game/frontend/CEndGamePhase.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "game/frontend/CLoadMapPhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CProfilePages.h"
@@ -58,7 +60,7 @@ void LoadWholeMap()
     ASSERT_EQ(loading.state, CLoadMapPhase::StateWaitingForKey);
 }
 
-TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScreen)
+TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndAQuitLeadsToTheResults)
 {
     PrepareTrackAndShips();
     ASSERT_TRUE(CLoadMenuPhase::PrepareRace("TestTube"));
@@ -97,10 +99,15 @@ TEST(StandInRaceTest, SixCraftsOnSixStartLocationsAndTheEndReturnsToTheStartScre
         race.Update();
     OvTimer::Get().frameTimeF = 0.0f;
     EXPECT_EQ(OvPhaseManager::Get().PendingRequests(), 1);
+    CEndGamePhase::Get().purgeResources = [] {};
     OvPhaseManager::Get().ProcessRequests();
-    // Back through the start screen, which opens the menus: the chooser, as no profile is current.
-    EXPECT_EQ(OvPhaseManager::Get().Top(), &CChooseProfilePhase::Get());
+    // The results, told that the race was quit, skip themselves: without a UI to fade in, back
+    // to the single race page over the menus at once.
+    EXPECT_EQ(OvPhaseManager::Get().Top(), &CSingleRacePhase::Get());
     EXPECT_EQ(OvPhaseManager::Get().Depth(), 2);
+    EXPECT_EQ(CEndGamePhase::Get().quit, 0);
+    OvPhaseManager::Get().EndAll();
+    CEndGamePhase::Get().purgeResources = nullptr;
     race.End();
     EXPECT_EQ(race.world, nullptr);
     race.hooks = {};
