@@ -174,6 +174,23 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         s.particleSystems.push_back(system);
         return true;
     }
+    if (key == "nodeflag")
+    {
+        MapSource::NodeFlagRange range;
+        if (!(in >> range.first >> range.last >> range.flag) || range.first < 1 || range.last < range.first ||
+            (range.flag != 1 && range.flag != 3))
+            return false;
+        s.nodeFlags.push_back(range);
+        return true;
+    }
+    if (key == "pulse")
+    {
+        std::pair<int32_t, float> pulse;
+        if (!(in >> pulse.first >> pulse.second) || pulse.first < 1)
+            return false;
+        s.nodePulses.push_back(pulse);
+        return true;
+    }
     if (key == "checkpoint")
     {
         int32_t k = 0;
@@ -247,11 +264,19 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         out.WriteInt32(ActorKind::kPlain);
         track.Serialize(out);
     }
+    int32_t nodeNumber = 0;
     for (const PlannedNode& planned : PlanPathNodes(s))
     {
         OvPathNode node;
+        ++nodeNumber;
         node.pathId = planned.pathId;
         node.nodeFlag4 = planned.checkpoint ? 1 : 0;
+        for (const MapSource::NodeFlagRange& range : s.nodeFlags)
+            if (nodeNumber >= range.first && nodeNumber <= range.last)
+                (range.flag == 1 ? node.nodeFlag1 : node.nodeFlag3) = 1;
+        for (const auto& [k, value] : s.nodePulses)
+            if (k == nodeNumber)
+                node.nodeValue1 = value;
         node.linkKind = planned.linkKind;
         node.branchIdA = planned.branchIdA;
         node.branchIdB = planned.branchIdB;

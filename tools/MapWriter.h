@@ -19,6 +19,9 @@
 //   nodes n                     path nodes spread evenly along the centre line
 //   starts n                    start locations just past the first path node, indices 1 to n
 //   checkpoint k                path node k (from 1) is a checkpoint
+//   nodeflag k0 k1 f            path nodes k0 to k1 (from 1) get node flag f: 1 the crafts'
+//                               headlights, 3 the refraction over the whole screen
+//   pulse k v                   path node k gets the pulse value v (a bloom zoom on entering it)
 //   sides n, rings n            the tube's faces around and along it (16 and 4 per path node)
 //   material <name>             the tube wall's material (none: the default material)
 //   picture <name>              the menu picture's texture, stored in the header's third text
@@ -76,6 +79,12 @@ struct MapSource
     int32_t nodeCount = 0;
     int32_t startCount = 0;
     std::vector<int32_t> checkpoints;
+    struct NodeFlagRange
+    {
+        int32_t first = 0, last = 0, flag = 0;
+    };
+    std::vector<NodeFlagRange> nodeFlags;
+    std::vector<std::pair<int32_t, float>> nodePulses;
     int32_t sides = 16;
     int32_t rings = 0;  // 0: four per path node
     std::string material;

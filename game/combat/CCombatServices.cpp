@@ -107,6 +107,7 @@ void PreloadCombatAssets()
 {
     // Read anew every race: a template keeps pointers to materials of the race it was read for.
     CWeaponAssets::Clear();
+    CTuber::ClearSharedAssets();
     OvVirtualFileSystem* files = GetFileSystem();
     if (!files)
     {
@@ -120,6 +121,7 @@ void PreloadCombatAssets()
     PreloadSplashExplosionAssets();
     // Kept loaded: a purge between races never takes the wrecks' models away.
     BeginKeepLoaded();
+    CTuber::LoadSharedAssets(*files);
     CTuberPartFabric::Get().LoadModels([files](const OvString& name) {
         return OvModelManager::Instance().LoadModel(*files, name, 0) != nullptr;
     });

@@ -31,6 +31,12 @@ public:
     // The looks installed before, then the deafening of a slowing-rocket blast.
     void UpdateLooks(CTuber& tuber) override;
 
+    void PlayCraftSound(CTuber& tuber, const OvString& name, float maxDistance) override
+    {
+        Next().PlayCraftSound(tuber, name, maxDistance);
+    }
+    void PlayInterfaceSound(const OvString& name) override { Next().PlayInterfaceSound(name); }
+
 #define KORV_FORWARD_TO_NEXT(operation) \
     void operation(CTuber& tuber) override { Next().operation(tuber); }
     KORV_FORWARD_TO_NEXT(ShowHyperBrakeMessage)

@@ -299,6 +299,11 @@ void CPlayGamePhase::UpdateRunning()
     if (world)
         world->Update();
     Call(hooks.updateAnnouncements);
+    // The player's path node may widen the refraction to the whole screen.
+    if (CRaceSetup* setup = Setup())
+        for (int32_t i = 0; i < kParticipantCount; ++i)
+            if (CRaceParticipant* participant = setup->GetParticipant(i); participant && participant->craft)
+                participant->craft->ApplyPathNodeEffectFlag();
     UpdateCamera();
     if (state == RaceState::kRacing)
     {

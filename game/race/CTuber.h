@@ -10,7 +10,12 @@
 #include "game/race/CPickupAction.h"
 
 class CRaceParticipant;
+class OvLight;
+class OvNewParticleSystem;
 class OvPathNode;
+class OvSound3D;
+class OvTrail;
+class OvVirtualFileSystem;
 class CTrigger;
 class CWeapon;
 class ShipDescription;
@@ -287,6 +292,81 @@ public:
     uint8_t deafEffect = 0;
     float deafEffectTimer = 0.0f;
     int32_t displayedPlace = 0;
+
+    // Sounds, lights and effects (CTuberEffects.cpp).
+    static constexpr int32_t kMaxFlames = 10;
+    static constexpr int32_t kArcGroups = 2, kArcsPerGroup = 10;
+    static constexpr uint8_t kLightNormal = 0, kLightHeadlight = 1, kLightFinish = 2;
+    // The particle systems, trail material and models every craft copies, kept loaded; a second
+    // call reads only what is missing. Clear deletes the templates (the end of the game).
+    static void LoadSharedAssets(OvVirtualFileSystem& fileSystem);
+    static void ClearSharedAssets();
+    // Takes `system` as the shared template of that name (tests, tools).
+    static void SetSharedParticleTemplate(const char* name, OvNewParticleSystem* system);
+    // Every child actor but the trigger: flames, smoke, sparks, lights, add-ons, glow, trail.
+    void CreateEffects();
+    // One engine flame per "tubers.<ship>.Propulsion<n>" point, at most kMaxFlames.
+    void LoadPropulsions();
+    void DeleteEffectSounds();
+    // Lights, damage effects, turbo, sounds, flames and the deaf effect, in that order.
+    void UpdateEffects();
+    void UpdateLights();
+    void UpdateDamageEffects();
+    void UpdateTurbo();
+    void UpdateSounds();
+    void UpdateEngineFlames();
+    void UpdateDeafEffect();
+    void UpdateAddons();
+    void UpdatePathNodePulse();
+    void ApplyPathNodeEffectFlag();
+    // Distant opponents drawn larger, with a glow, so the player sees them far ahead.
+    void UpdateGlowAndScale(const CTuber* player);
+    void RegisterOccluder();
+    void HideTrailNow();
+
+    // The flames' strength: 0 at rest, 1 from a tenth of the top speed.
+    static float FlameRatio(float speed, float topSpeed);
+    // The smoke at that health: below 0 when the craft does not smoke.
+    static float SmokeIntensity(float health, float maximumHealth);
+    // The effects' volume factor `seconds` into the deafening.
+    static float DeafFactor(float seconds);
+    // The opponent's draw scale at that distance from the player's craft.
+    static float DistanceScale(float distance);
+    // 1 to k from the engine's random source.
+    static int32_t RandomPick(int32_t k);
+    // The path-node pulse value last seen by any craft.
+    static float s_LastPathPulseValue;
+
+    OvNewParticleSystem* flames[kMaxFlames] = {};
+    int32_t flameCount = 0;
+    OvNewParticleSystem* damageSmoke[2] = {};
+    OvNewParticleSystem* damageSparks = nullptr;
+    OvNewParticleSystem* scratchSparks = nullptr;
+    OvLight* craftLight = nullptr;  // its intensity factor is the light's fade (0..1)
+    OvLight* projectorLight = nullptr;
+    OvActor* addons[5] = {};  // by ship model slot; 0 unused
+    OvActor* speedScreen = nullptr;
+    OvActor* aiGlow = nullptr;
+    OvTrail* trail = nullptr;
+    OvActor* arcs[kArcGroups][kArcsPerGroup] = {};
+    uint8_t arcUsed[kArcGroups][kArcsPerGroup] = {};
+    uint8_t lightMode = kLightNormal;
+    uint8_t headlightMode = 0;
+    uint8_t finishLightMode = 0;
+    float lightDistance = 0.0f;  // z of the light in the craft's space, after the headlight ray
+    float speedScreenTimer = 0.0f;
+    float speedScreenAlpha = 0.0f;
+    float damageSparksTimer = 0.0f;
+    float staticScratchTimer = 0.0f;
+    float staticScratchDuration = 0.0f;
+    float dynamicScratchTimer = 0.0f;
+    float sparksTimer = 0.0f;
+    uint8_t scratchSparksEmitting = 0;
+    OvSound3D* loopScratch = nullptr;
+    OvSound3D* engineSound = nullptr;
+    OvSound3D* turboSound = nullptr;
+    uint8_t engineSoundStarted = 0;
+    uint8_t turboSoundPlaying = 0;
 
 private:
     void MeasureSpeed();

@@ -74,17 +74,21 @@ public:
     virtual void UpdateVisibility(CTuber& tuber) {}
     virtual void UpdateAbilities(CTuber& tuber) {}
 
-    // Sounds, lights and effects.
+    // Sounds, lights and effects. The stand-in runs the craft's own effects (CTuberEffects.cpp).
     virtual void CreateSounds(CTuber& tuber) {}
-    virtual void DeleteSounds(CTuber& tuber) {}
-    virtual void CreateLooks(CTuber& tuber) {}  // every child actor but the trigger
+    virtual void DeleteSounds(CTuber& tuber);
+    virtual void CreateLooks(CTuber& tuber);  // every child actor but the trigger
     virtual void PlaceListener(CTuber& tuber) {}
-    virtual void UpdateLooks(CTuber& tuber) {}         // lights, sparks, turbo visuals, sounds, flames
-    virtual void UpdateAddonsAndTrail(CTuber& tuber) {}
-    virtual void UpdatePathPulse(CTuber& tuber) {}
-    virtual void UpdateGlowAndScale(CTuber& tuber) {}
-    virtual void RegisterOccluder(CTuber& tuber) {}
-    virtual void HideTrail(CTuber& tuber) {}
+    virtual void UpdateLooks(CTuber& tuber);  // lights, sparks, turbo visuals, sounds, flames
+    virtual void UpdateAddonsAndTrail(CTuber& tuber);
+    virtual void UpdatePathPulse(CTuber& tuber);
+    virtual void UpdateGlowAndScale(CTuber& tuber);
+    virtual void RegisterOccluder(CTuber& tuber);
+    virtual void HideTrail(CTuber& tuber);
+    // A one-shot 3-D sound at the craft, still, heard within `maxDistance` (0: everywhere).
+    virtual void PlayCraftSound(CTuber& tuber, const OvString& name, float maxDistance);
+    // An interface sound (2-D).
+    virtual void PlayInterfaceSound(const OvString& name);
 
     // The AI driver: fills the craft's record and calls its Move.
     // The stand-in runs the participant's agent, and gives the health modifier of its level.

@@ -287,6 +287,9 @@ TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
         {"point 1 0 0\nradius -2\n", "line 2"},
         {"wobble 3\n", "line 1"},
         {"point 0 0 0\npoint 10 0 0\npoint 10 0 10\nnodes 3\n", "origin"},
+        {"nodeflag 4 2 1\n", "line 1"},
+        {"nodeflag 1 2 2\n", "line 1"},
+        {"pulse 0 0.5\n", "line 1"},
     };
     for (const Case& c : cases)
     {
@@ -294,6 +297,38 @@ TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
         std::string error;
         EXPECT_FALSE(ParseMapSource(c.text, source, error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(MapWriterTest, PathNodesCarryTheirHeadlightRefractionAndPulseMarks)
+{
+    const std::filesystem::path path = SourceDir() / "content/Maps/Tracks/TestTube.track";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text += "nodeflag 2 4 1\nnodeflag 6 6 3\npulse 8 0.5\n";
+    MapSource source;
+    std::string error;
+    ASSERT_TRUE(ParseMapSource(text, source, error)) << error;
+    source.trackModel = TrackModelName(path);
+    ASSERT_TRUE(WriteMapFile(source, std::filesystem::path("Maps") / "Marked.map", error)) << error;
+    InstallPickupMaker();
+    struct MakerReset
+    {
+        ~MakerReset() { CPickupFactory::SetMaker(nullptr); }
+    } reset;
+    CGameMap map;
+    ASSERT_TRUE(map.BeginLoad("Marked"));
+    while (!map.loaded && map.LoadStep())
+    {
+    }
+    ASSERT_EQ(map.loaded, 1);
+    for (const auto& entry : map.PathNodes())
+    {
+        const auto* node = static_cast<OvPathNode*>(entry.value);
+        const int32_t id = node->pathId;
+        EXPECT_EQ(node->nodeFlag1, id >= 2 && id <= 4 ? 1 : 0) << id;
+        EXPECT_EQ(node->nodeFlag3, id == 6 ? 1 : 0) << id;
+        EXPECT_FLOAT_EQ(node->nodeValue1, id == 8 ? 0.5f : 0.0f) << id;
     }
 }
 
