@@ -16,9 +16,11 @@
 #include "Engine/ui/OvUIScrollFrame.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/AIProfileCatalogue.h"
+#include "game/frontend/CEndGamePhase.h"
 #include "game/frontend/CMainMenuPhase.h"
 #include "game/frontend/CMenuPhase.h"
 #include "game/frontend/CProfile.h"
+#include "game/frontend/CShipyardPhase.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/CTournamentMapPhase.h"
 #include "game/frontend/KeySequenceDetector.h"
@@ -115,6 +117,10 @@ void InstallCampaignPages()
     CMainMenuPhase::Get().pages.campaign = &CCampaignPhase::Get();
     // A tournament race that cannot be set up comes back to the tournament page.
     CTournamentMapPhase::returnPage = &CTournamentPhase::Get();
+    // Enter leads through the shipyard, whose Back and the results screen return here.
+    CTournamentPhase::goToShipyard = &EnterShipyard;
+    CShipyardPhase::Get().tournamentPage = &CTournamentPhase::Get();
+    CEndGamePhase::tournamentPage = &CTournamentPhase::Get();
 }
 
 CCampaignPhase& CCampaignPhase::Get()
