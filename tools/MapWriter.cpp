@@ -210,13 +210,8 @@ OvMatrix StartFrame(const MapSource& s, int32_t index)
     return frame;
 }
 
-// Whether the game makes a pickup of this kind from a map entry yet.
-bool GameMakesPickup(int32_t kind)
-{
-    OvActor* pickup = CPickupFactory::Create(kind);
-    delete pickup;
-    return pickup != nullptr;
-}
+// Every pickup kind has its reader in the game.
+bool GameMakesPickup(int32_t kind) { return CPickupFactory::IsPickup(kind); }
 
 void WriteMapStream(const MapSource& s, OvFileStream& out)
 {
@@ -273,8 +268,10 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
         location.Serialize(out);
     }
     WriteTrackExtras(s, out);
-    WriteTrackPickups(s, out, &GameMakesPickup);
     WriteMapParticleSystems(s, out);
+    // Last: a loader without the pickup classes (a tool, a test of the track alone) stops at the
+    // first pickup and so misses nothing else.
+    WriteTrackPickups(s, out, &GameMakesPickup);
 }
 
 }  // namespace

@@ -237,9 +237,13 @@ void WriteTrackPickups(const MapSource& s, OvFileStream& out, bool (*wanted)(int
         // Half way from the centre line to the wall, at its angle from the floor.
         const float angle = -0.5f * kPi + 2.0f * kPi * pickup.angle;
         const OvVector3 outward = frame.Row(0) * std::cos(angle) + frame.Row(1) * std::sin(angle);
-        frame.SetTranslation(frame.Translation() + outward * (0.5f * TubeRadiusAt(s, pickup.t)));
-        actor.SetLocalMatrix(frame);
+        const OvVector3 place = frame.Translation() + outward * (0.5f * TubeRadiusAt(s, pickup.t));
+        // Pickups are stored unturned: they spin by the world's clock.
+        actor.SetLocalMatrix(OvMatrixTranslation(place.x, place.y, place.z));
         out.WriteInt32(pickup.kind);
         actor.Serialize(out);
+        // The pickup record of the current actor record: active, not a random weapon.
+        out.WriteU8(1);
+        out.WriteU8(0);
     }
 }

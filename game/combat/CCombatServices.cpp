@@ -4,12 +4,16 @@
 
 #include "game/combat/CAgentCombatQueries.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CPickup.h"
+#include "game/combat/CPickupAnimation.h"
 #include "game/combat/CTuberPart.h"
+#include "game/combat/CTuberPickups.h"
 
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeaponAssets.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/CombatDispatch.h"
+#include "game/combat/DeafEffect.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/HudCombatLinks.h"
 #include "game/combat/WeaponDescription.h"
@@ -19,6 +23,7 @@
 #include "game/race/CTuber.h"
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvEngineUtilities.h"
+#include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvModelManager.h"
 #include "Engine/foundation/OvVirtualFileSystem.h"
 #include "Engine/world/OvWorld.h"
@@ -131,7 +136,9 @@ void InstallCombat(CPlayGamePhase& race)
     }
     InstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
+    InstallPickupMaker();
     hooks.drainExplosions = &DrainExplosionRequests;
+    hooks.updateAnnouncements = &UpdatePickupAnimations;
     hooks.clearExplosions = &ClearExplosionRequests;
     hooks.fireWeapons = &FireEveryCraft;
     hooks.advanceSafetyLock = &SafetyLock::Update;
@@ -154,12 +161,18 @@ void UninstallCombat(CPlayGamePhase& race)
     }
     UninstallAgentCombatQueries();
     CRaceHooks& hooks = race.hooks;
-    for (auto* hook : {&hooks.drainExplosions, &hooks.clearExplosions, &hooks.fireWeapons, &hooks.advanceSafetyLock,
-                       &hooks.resetSafetyLock, &hooks.setupCollisionGroups, &hooks.repulseCrafts,
-                       &hooks.preloadAssets})
+    for (auto* hook : {&hooks.drainExplosions, &hooks.updateAnnouncements, &hooks.clearExplosions, &hooks.fireWeapons,
+                       &hooks.advanceSafetyLock, &hooks.resetSafetyLock, &hooks.setupCollisionGroups,
+                       &hooks.repulseCrafts, &hooks.preloadAssets})
         *hook = nullptr;
     hooks.physicsContact = nullptr;
     hooks.physicsTrigger = nullptr;
+}
+
+void CCombatServices::UpdateLooks(CTuber& tuber)
+{
+    Next().UpdateLooks(tuber);
+    DeafEffect::Update(tuber, OvTimer::Get().frameTimeF);
 }
 
 void CCombatServices::OnTuberDestroyed(CTuber& tuber)
@@ -169,3 +182,23 @@ void CCombatServices::OnTuberDestroyed(CTuber& tuber)
     // The blast only shows and sounds: no amount, no cause.
     RequestLocalizedExplosion(tuber.GetWorldPosition(), &tuber, 0.0f, &tuber, 8, 0);
 }
+
+void CCombatServices::EndAbilities(CTuber& tuber, bool keepPermanent)
+{
+    CTuberPickups::EndAllAbilities(tuber, !keepPermanent);
+}
+
+void CCombatServices::SwitchAbility(CTuber& tuber, int32_t ability, bool on)
+{
+    CTuberPickups::SetPermanentAbility(tuber, ability, on);
+}
+
+void CCombatServices::StartAbility(CTuber& tuber, int32_t ability, float seconds)
+{
+    // The respawn protection: whatever the weapons switch, no announcement.
+    CTuberPickups::AddAbility(tuber, ability, false, seconds, true);
+}
+
+void CCombatServices::UpdateVisibility(CTuber& tuber) { CTuberPickups::UpdateVisibility(tuber); }
+
+void CCombatServices::UpdateAbilities(CTuber& tuber) { CTuberPickups::UpdateAbilities(tuber); }

@@ -19,15 +19,17 @@ public:
     bool IsFirstPersonCamera() override { return Next().IsFirstPersonCamera(); }
     bool IsPushable(OvActor& actor) override { return Next().IsPushable(actor); }
     float GetAgentMaxHPModifier(CTuber& tuber) override { return Next().GetAgentMaxHPModifier(tuber); }
-    void EndAbilities(CTuber& tuber, bool keepPermanent) override { Next().EndAbilities(tuber, keepPermanent); }
-    void SwitchAbility(CTuber& tuber, int32_t ability, bool on) override { Next().SwitchAbility(tuber, ability, on); }
-    void StartAbility(CTuber& tuber, int32_t ability, float seconds) override
-    {
-        Next().StartAbility(tuber, ability, seconds);
-    }
+    // The abilities run as the craft's pickup actions.
+    void EndAbilities(CTuber& tuber, bool keepPermanent) override;
+    void SwitchAbility(CTuber& tuber, int32_t ability, bool on) override;
+    void StartAbility(CTuber& tuber, int32_t ability, float seconds) override;
+    void UpdateVisibility(CTuber& tuber) override;
+    void UpdateAbilities(CTuber& tuber) override;
     float GetAgentDamageModifier(CTuber& attacker) override { return Next().GetAgentDamageModifier(attacker); }
     // The craft's wreck parts and its type-8 explosion.
     void OnTuberDestroyed(CTuber& tuber) override;
+    // The looks installed before, then the deafening of a slowing-rocket blast.
+    void UpdateLooks(CTuber& tuber) override;
 
 #define KORV_FORWARD_TO_NEXT(operation) \
     void operation(CTuber& tuber) override { Next().operation(tuber); }
@@ -35,13 +37,10 @@ public:
     KORV_FORWARD_TO_NEXT(OnPlayerTeleported)
     KORV_FORWARD_TO_NEXT(UpdateRespawn)
     KORV_FORWARD_TO_NEXT(UpdateHealing)
-    KORV_FORWARD_TO_NEXT(UpdateVisibility)
-    KORV_FORWARD_TO_NEXT(UpdateAbilities)
     KORV_FORWARD_TO_NEXT(CreateSounds)
     KORV_FORWARD_TO_NEXT(DeleteSounds)
     KORV_FORWARD_TO_NEXT(CreateLooks)
     KORV_FORWARD_TO_NEXT(PlaceListener)
-    KORV_FORWARD_TO_NEXT(UpdateLooks)
     KORV_FORWARD_TO_NEXT(UpdateAddonsAndTrail)
     KORV_FORWARD_TO_NEXT(UpdatePathPulse)
     KORV_FORWARD_TO_NEXT(UpdateGlowAndScale)

@@ -206,14 +206,19 @@ void CWeapon::OnContact(OvActor& other)
 {
     if (other.kind != ActorKind::kProjectile)
         return;
+    Die();
+    RequestLocalizedExplosion(GetWorldPosition(), Owner, kShotDownAmount, nullptr, kShotDownType, Id);
+}
+
+void CWeapon::Die()
+{
     Dead = 1;
     if (parent)
     {
-        const OvMatrix placed = parent->GetWorldMatrix();
+        const OvMatrix placed = GetWorldMatrix();
         parent = nullptr;
         SetLocalMatrix(placed);
     }
     Kill();
     SetCollisionEnabled(false);
-    RequestLocalizedExplosion(GetWorldPosition(), Owner, kShotDownAmount, nullptr, kShotDownType, Id);
 }

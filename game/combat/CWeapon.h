@@ -55,6 +55,9 @@ public:
     // Places the weapon behind its owner as a mine: kind 11, 20 seconds, a static (or dynamic)
     // box, and a small light of `lightColour` (four values) unless it is null.
     void DropMine(const OvString& modelName, const float* lightColour);
+    // Ends the weapon inside a physics report: dead, out of its parent where it is in the world,
+    // killed and no longer colliding.
+    void Die();
 
     const WeaponDescription& Desc() const { return *Description; }
 

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int32_t kHitType = 0;
-// Damage of a mine set off by a shot or a blast: an effect only.
-constexpr float kSetOffAmount = 0.01f;
 
 // Ends a weapon inside a physics report: no more contacts, deleted by the world after its update.
 void Finish(CWeapon& weapon)
@@ -27,6 +25,12 @@ void Finish(CWeapon& weapon)
     weapon.Dead = 1;
     weapon.Kill();
     weapon.SetCollisionEnabled(false);
+}
+
+// A trigger that only senses; a solid one (a force wall) stops shots like any wall.
+bool IsSensingVolume(const OvActor& other)
+{
+    return other.kind == ActorKind::kTrigger && other.physicModel.triggerFlags != 0;
 }
 
 }  // namespace
@@ -63,7 +67,7 @@ void CProjectileWeapon::OnContact(OvActor& other)
     if (Dead || &other == Owner)
         return;
     CTuber* target = other.kind == ActorKind::kTuber ? static_cast<CTuber*>(&other) : nullptr;
-    if (other.kind == ActorKind::kTrigger)
+    if (IsSensingVolume(other))
         return;  // another object's sensing volume: nothing solid was hit
     RequestLocalizedExplosion(GetWorldPosition(), Owner, Description ? Description->Damage : 0.0f, target, kHitType, Id);
     Finish(*this);
@@ -73,36 +77,6 @@ void CHomingWeapon::Update()
 {
     SteerHoming(LockedTarget);
     CProjectileWeapon::Update();
-}
-
-const float* CMineWeapon::LightColour() const
-{
-    static const float kColour[4] = {1.0f, 0.3f, 0.1f, 1.0f};
-    return kColour;
-}
-
-void CMineWeapon::Launch() { DropMine(OvString("Weapons.Models.").ConcatText(WeaponId::Name(Id)), LightColour()); }
-
-void CMineWeapon::OnContact(OvActor& other)
-{
-    if (Dead)
-        return;
-    if (other.kind == ActorKind::kProjectile || other.kind == ActorKind::kExplosion)
-    {
-        Dead = 1;
-        Kill();
-        SetCollisionEnabled(false);
-        RequestLocalizedExplosion(GetWorldPosition(), Owner, kSetOffAmount, nullptr, kHitType, Id);
-        return;
-    }
-    if (other.kind != ActorKind::kTuber)
-        return;
-    const float age = world ? world->worldTime - creationTime : 0.0f;
-    if (Description && age < Description->ActivationTime)
-        return;  // not armed yet
-    RequestLocalizedExplosion(GetWorldPosition(), Owner, Description ? Description->Damage : 0.0f,
-                              static_cast<CTuber*>(&other), kHitType, Id);
-    Finish(*this);
 }
 
 OvMatrix CWeaponDoubleBolt::MuzzleOffset() const
@@ -179,7 +153,7 @@ void CBoltWeapon::OnContact(OvActor& other)
 {
     if (&other == Owner)
         return;
-    if (other.kind == ActorKind::kTrigger)
+    if (IsSensingVolume(other))
         return;  // another object's sensing volume: nothing solid was hit
     if (!Dead)
     {

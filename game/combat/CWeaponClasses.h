@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "Engine/foundation/OvRecycled.h"
+#include "game/combat/CMineWeapons.h"
 #include "game/combat/CWeapon.h"
 
 // The shared behaviour of the weapon classes: projectiles fly from the owner's front muzzle and
 // queue a localized explosion on what they hit; homing projectiles follow their locked target;
-// mines are dropped behind the owner and go off under a craft once armed. Each class below comes
-// from its own pool.
+// mines (in their own header) are dropped behind the owner. Each class below comes from its own
+// pool.
 
 class CProjectileWeapon : public CWeapon
 {
@@ -38,17 +39,6 @@ public:
 
 protected:
     bool AimsAtEnemies() const override { return false; }
-};
-
-class CMineWeapon : public CWeapon
-{
-public:
-    void Launch() override;
-    void OnContact(OvActor& other) override;
-
-protected:
-    // The light colour of the mine (four values), or null for none.
-    virtual const float* LightColour() const;
 };
 
 // The straight energy shots: a hit dies, pushes a loose body along the flight and queues a
@@ -149,16 +139,6 @@ class CWeaponNuclearWarhead : public OvRecycled<CWeaponNuclearWarhead, CProjecti
 protected:
     bool AimsAtEnemies() const override { return false; }
 };
-class CWeaponContactMine : public OvRecycled<CWeaponContactMine, CMineWeapon> {};
-class CWeaponSingularityMine : public OvRecycled<CWeaponSingularityMine, CMineWeapon> {};
-class CWeaponHomingMine : public OvRecycled<CWeaponHomingMine, CMineWeapon> {};
-class CWeaponProximityMine : public OvRecycled<CWeaponProximityMine, CMineWeapon> {};
-class CWeaponForceFieldMine : public OvRecycled<CWeaponForceFieldMine, CMineWeapon> {};
-class CWeaponMotionMine : public OvRecycled<CWeaponMotionMine, CMineWeapon> {};
-class CWeaponStealthMine : public OvRecycled<CWeaponStealthMine, CMineWeapon> {};
-class CWeaponNukeMine : public OvRecycled<CWeaponNukeMine, CMineWeapon> {};
-class CWeaponElectricMine : public OvRecycled<CWeaponElectricMine, CMineWeapon> {};
-class CWeaponEMPMine : public OvRecycled<CWeaponEMPMine, CMineWeapon> {};
 
 // One shot of a craft: creates the weapon object or objects of `id` (1 to 20; any other id
 // creates nothing), fills id, owner and description, launches them, locks the owner's completed

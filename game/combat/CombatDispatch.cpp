@@ -7,11 +7,14 @@
 #include "Engine/world/physics/OvPhysicHandle.h"
 #include "Engine/world/physics/OvPhysics.h"
 #include "game/combat/CExplosion.h"
+#include "game/combat/CPickup.h"
+#include "game/combat/CTuberPickups.h"
 #include "game/combat/CTuberPart.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/ExplosionRequests.h"
 #include "game/combat/WeaponDescription.h"
 #include "Engine/foundation/OvConfig.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTrigger.h"
@@ -92,6 +95,20 @@ bool DispatchExplosionOverlap(OvActor& explosion, OvActor& other)
         return true;
     }
     return false;
+}
+
+// A living craft touches an active pickup: the pickup goes (or turns ghost), the craft takes it.
+bool DispatchPickupTouch(OvActor& craftActor, OvActor& other)
+{
+    if (!CPickupFactory::IsPickup(other.kind))
+        return false;
+    auto& pickup = static_cast<CPickup&>(other);
+    CTuber& craft = AsCraft(craftActor);
+    if (!pickup.Active || craft.tuberDead || pickup.dead)
+        return true;
+    pickup.OnCollected(craft);
+    CTuberPickups::OnPickup(craft, pickup);
+    return true;
 }
 
 // Runs `dispatch` with the actor of `kind` first: A when it is of the kind, then B.
@@ -250,6 +267,8 @@ void OnPhysicsTrigger(OvActor& trigger, OvActor& other, uint32_t status)
     if (status == kTriggerLeave && explosionPair && craftPair)
         return;
     if (EitherWay(trigger, other, ActorKind::kExplosion, DispatchExplosionOverlap))
+        return;
+    if (EitherWay(trigger, other, ActorKind::kTuber, DispatchPickupTouch))
         return;
     TriggerEitherWay(trigger, other);
 }

@@ -1,10 +1,14 @@
 #include "game/combat/HudCombatLinks.h"
 
 #include "Engine/world/OvWorld.h"
+#include "game/combat/CPickup.h"
+#include "game/combat/CPickupAnimation.h"
 #include "game/combat/CTuberWeapons.h"
 #include "game/combat/CWeapon.h"
 #include "game/combat/WeaponDescription.h"
 #include "game/race/CMainGameInterface.h"
+#include "game/race/CMap.h"
+#include "game/race/CPlayGamePhase.h"
 #include "game/race/CTuber.h"
 
 void ConnectHudToCombat(CMainGameInterface& hud)
@@ -42,6 +46,19 @@ void ConnectHudToCombat(CMainGameInterface& hud)
                 visit(weapon->GetWorldPosition(), weapon->Id, weapon->MarkerTimer);
         }
     };
+    // The race map's pickups, taken ones too (the markers show only the active ones).
+    links.forEachPickup = [](const std::function<void(const OvVector3&, int32_t, bool, float&)>& visit) {
+        CMap* map = CPlayGamePhase::Get().world;
+        if (!map)
+            return;
+        for (OvActor* actor : map->pickups)
+        {
+            auto* pickup = static_cast<CPickup*>(actor);
+            if (!pickup->dead)
+                visit(pickup->GetWorldPosition(), pickup->kind, pickup->Active, pickup->MarkerTimer);
+        }
+    };
+    links.drawPickupAnnouncements = &RenderPickupAnimations;
     links.findTargetInCone = [](CTuber& craft, float distance, float minimumDot) {
         return CTuberWeapons::FindTargetInCone(craft, distance, minimumDot, false, 0);
     };

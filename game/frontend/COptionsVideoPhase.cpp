@@ -326,12 +326,15 @@ void COptionsVideoPhase::Apply()
 
     if (reset)
     {
+        // The window mode is not the page's to change: the game stays in the mode it runs in (full
+        // screen, or the development window of --windowed, which the options never store).
+        const int32_t windowMode = device.windowMode;
         if (hooks.changeDisplayMode)
             hooks.changeDisplayMode(o.width, o.height, o.antialiasingType, o.antialiasingQuality, o.vsync != 0,
-                                    o.windowMode);
+                                    windowMode);
         else
             OvEngine::Get().ChangeDisplayMode(o.width, o.height, o.antialiasingType, o.antialiasingQuality,
-                                              o.vsync != 0, o.windowMode);
+                                              o.vsync != 0, windowMode);
     }
     if (OptionsOverPausedRace())
     {

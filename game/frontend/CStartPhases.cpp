@@ -25,6 +25,7 @@
 #include "game/frontend/AIProfileCatalogue.h"
 #include "game/frontend/CClassicCreditsPhase.h"
 #include "game/frontend/COptionsInputPhase.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInstantRacePhase.h"
@@ -36,6 +37,7 @@
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "game/frontend/KeySequenceDetector.h"
 #include "game/frontend/CTournamentManager.h"
 #include "game/frontend/MapCatalogue.h"
@@ -43,6 +45,7 @@
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CUberText.h"
+#include "game/race/RaceLinks.h"
 #include "game/race/ShipCatalogue.h"
 
 namespace
@@ -384,10 +387,14 @@ void LoadEffectTemplates(OvVirtualFileSystem& fileSystem)
 // The game-wide catalogues in the order they rely on each other: the AI profiles check their
 // ships against the ship catalogue and take their display names from the localization table;
 // the campaign checks its map and profile names against both catalogues.
+OvString TranslateByLocalization(const OvString& key) { return OvLocalization::Instance().Translate(key); }
+
 void LoadCatalogues()
 {
     if (OvLocalization::Instance().TextCount() == 0)
         OvLocalization::Instance().Load();
+    // Map titles and descriptions and ship names are translated as the catalogues read them.
+    SetTextTranslator(&TranslateByLocalization);
     // A catalogue filled before may hold loaded models: it stays as it is.
     if (gShipCatalogue.Count() == 0)
         gShipCatalogue.Load();
@@ -418,6 +425,8 @@ void InstallFrontEnd()
     InstallHighscorePage();
     InstallCreditsPage();
     InstallEncyclopediaPage();
+    InstallSingleRacePage();
+    InstallCampaignPages();
     CMainMenuPhase::Pages& pages = CMainMenuPhase::Get().pages;
     if (!pages.profiles)
         pages.profiles = &CChooseProfilePhase::Get();

@@ -4,10 +4,11 @@
 #include "game/race/CMap.h"
 #include "game/race/CRaceSetup.h"
 
+bool CPickupFactory::IsWeapon(int32_t kind) { return (kind >= 10003 && kind <= 10011) || kind == 10013; }
+
 bool CPickupFactory::IsWeaponOrMine(int32_t kind)
 {
-    return (kind >= 10003 && kind <= 10011) || kind == 10013 || kind == 10014 || (kind >= 10016 && kind <= 10022) ||
-           kind == 10025 || kind == 10033;
+    return IsWeapon(kind) || kind == 10014 || (kind >= 10016 && kind <= 10022) || kind == 10025 || kind == 10033;
 }
 
 bool CPickupFactory::IsCoin(int32_t kind)
@@ -25,14 +26,26 @@ bool CPickupFactory::IsPickup(int32_t kind)
     return IsWeaponOrMine(kind) || IsCoin(kind) || IsAbility(kind);
 }
 
-OvActor* CPickupFactory::Create(int32_t)
+OvActor* CPickupFactory::Create(int32_t kind)
 {
-    return nullptr;
+    if (!maker || !IsPickup(kind))
+        return nullptr;
+    OvActor* pickup = maker(kind);
+    if (pickup)
+        pickup->kind = kind;
+    return pickup;
+}
+
+CPickupFactory::Maker CPickupFactory::SetMaker(Maker newMaker)
+{
+    const Maker old = maker;
+    maker = newMaker;
+    return old;
 }
 
 void CPickupFactory::RemoveWeaponPickups(CMap& map)
 {
-    if (gRaceSetup.weapons)
+    if (weaponsAllowed)
         return;
     OvList<OvActor*> kept;
     for (OvActor* pickup : map.pickups)

@@ -22,6 +22,7 @@
 #include "game/race/CRaceServices.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CScreenEffects.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 #include "game/race/RaceCheats.h"
@@ -137,6 +138,10 @@ void CPlayGamePhase::Start()
     CAIKernel::Get().Init(*setup);
     if (world)
     {
+        // The map loading sets the switch from the same set-up; a race started without it (a
+        // test, a restart) still gets it right.
+        CPickupFactory::SetWeaponsAllowed(setup->weapons != 0);
+        CPickupFactory::RemoveWeaponPickups(*world);
         for (int32_t i = 0; i < kParticipantCount; ++i)
         {
             CRaceParticipant* participant = setup->GetParticipant(i);
@@ -292,6 +297,7 @@ void CPlayGamePhase::UpdateRunning()
     Call(hooks.drainExplosions);
     if (world)
         world->Update();
+    Call(hooks.updateAnnouncements);
     UpdateCamera();
     if (state == RaceState::kRacing)
     {

@@ -36,6 +36,7 @@ struct CRaceHooks
     std::function<void()> mapInput;            // key bindings into the control record
     std::function<void()> advanceSafetyLock;
     std::function<void()> drainExplosions;
+    std::function<void()> updateAnnouncements;  // the HUD's pickup announcements, after the world
     std::function<void()> fireWeapons;         // racing only
     // The three below replace the race's own step when filled (tests of the frame order).
     std::function<void()> evaluateCheckpoints; // racing only

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Engine/foundation/OvList.h"
 #include "Engine/world/OvActor.h"
 #include "game/race/CInputMessage.h"
+#include "game/race/CPickupAction.h"
 
 class CRaceParticipant;
 class OvPathNode;
@@ -71,7 +73,8 @@ public:
 
     bool IsSameTeam(const CTuber& other) const;
     bool IsEnemy(const CTuber* other) const;
-    bool IsTargetable() const { return !tuberDead && !finished && !invulnerable; }
+    // A craft fading in or out of sight cannot be targeted either.
+    bool IsTargetable() const { return !tuberDead && !finished && !invulnerable && visibilityAlpha >= 1.0f; }
     bool IsFirstPersonView() const;
     bool IsAlive() const { return tuberDead == 0; }
 
@@ -196,6 +199,10 @@ public:
     int32_t coinScore = 0;
     int32_t turboBonus = 0;
     int32_t coinStreaks[3] = {0, 0, 0};
+    // The running abilities, at most one per kind, in the order they started.
+    std::vector<std::unique_ptr<CPickupAction>> pickupActions;
+    uint8_t permanentAbilities[4] = {0, 0, 0, 0};  // race cheats: never ended by expiry or death
+    float vaskEngineTimer = 0.0f;
 
     // Race progress.
     OvPathNode* currentNode = nullptr;  // the path node governing the craft

@@ -3,7 +3,9 @@
 
 #include "Engine/world/OvNewParticleSystem.h"
 #include "Engine/world/OvPathNode.h"
+#include "game/combat/CPickup.h"
 #include "game/race/CMap.h"
+#include "game/race/CPickupFactory.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CStartLocation.h"
 #include "tests/game/race/MapTestSupport.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -55,6 +58,11 @@ std::map<int32_t, OvActor*> ById(const CMap& map)
 TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
 {
     const MapSource source = WriteSampleMap("TestTube");
+    InstallPickupMaker();
+    struct MakerReset
+    {
+        ~MakerReset() { CPickupFactory::SetMaker(nullptr); }
+    } reset;
     CGameMap map;
     ASSERT_TRUE(map.BeginLoad("TestTube"));
     EXPECT_EQ(map.header.displayName, "Maps: TestTube: NAME\n");
@@ -63,9 +71,11 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     EXPECT_EQ(map.allLights, 0);  // the steady lights are baked: only dynamic ones light per pixel
     EXPECT_EQ(map.skyBox.modelName, "Maps.Skies.TestTube");
 
-    // The track, nodes, start locations, the tunnel's lights and the portal, then the particle systems.
+    // The track, nodes, start locations, the tunnel's lights and the portal, the particle systems,
+    // then the pickups.
     const int entries = 1 + source.nodeCount + source.startCount + int(source.extras.lights.size()) +
-                        int(source.extras.portals.size()) + int(source.particleSystems.size());
+                        int(source.extras.portals.size()) + int(source.particleSystems.size()) +
+                        int(source.shape.pickups.size());
     float progress = 0.0f;
     for (int step = 0; step < entries; ++step)
     {
@@ -75,6 +85,23 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     }
     ASSERT_EQ(map.loaded, 1);
     EXPECT_FLOAT_EQ(map.loadProgress, 1.0f);
+
+    // Every pickup kind once, active, unturned, each filed under a path node.
+    ASSERT_EQ(map.pickups.Count(), 27);
+    std::set<int32_t> kinds;
+    for (OvActor* actor : map.pickups)
+    {
+        auto* pickup = dynamic_cast<CPickup*>(actor);
+        ASSERT_NE(pickup, nullptr);
+        kinds.insert(pickup->kind);
+        EXPECT_TRUE(pickup->Active);
+        EXPECT_FALSE(pickup->Random);
+    }
+    EXPECT_EQ(kinds.size(), 27u);
+    int filed = 0;
+    for (const auto& entry : map.PathNodes())
+        filed += static_cast<OvPathNode*>(entry.value)->pickups.Count();
+    EXPECT_EQ(filed, 27);
 
     OvActor* track = map.FindActorByName("Track");
     ASSERT_NE(track, nullptr);
@@ -330,7 +357,7 @@ TEST_F(MapWriterTest, ReversedVariantRunsTheSameLineTheOtherWayWithItsCheckpoint
     ASSERT_TRUE(backward.BeginLoad("TestTube_reverse"));
     LoadAll(forward);
     LoadAll(backward);
-    EXPECT_EQ(forward.header.text3, "");
+    EXPECT_EQ(forward.header.text3, "Maps.Pictures.TestTube");  // the variant's picture replaces it
     EXPECT_EQ(backward.header.text3, "Pic");
     EXPECT_EQ(backward.header.text4, "PicLoading");
     EXPECT_EQ(backward.header.displayName, "Maps: TestTube: NAME\n/UI: reverse/");

@@ -40,16 +40,6 @@ protected:
         return changed;
     }
 
-    static bool Project(const OvCamera& camera, const OvVector3& point, int& x, int& y)
-    {
-        const OvVector4 clip = OvTransform(OvVector4(point, 1.0f), camera.viewProjection);
-        if (clip.w <= 0.0f)
-            return false;
-        x = int((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
-        y = int((0.5f - clip.y / clip.w * 0.5f) * kHeight);
-        return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
-    }
-
     static void WritePpm(const std::vector<uint8_t>& bgra)
     {
         render_test::WritePpm(SampleTrackView::BinDir() / "sample-track-effects.ppm", bgra, kWidth, kHeight);
@@ -102,13 +92,13 @@ TEST_F(SampleTrackEffectsGl, MapParticlesAndAMovingTrailShowWhereProjected)
         SCOPED_TRACE(system->name.Text());
         EXPECT_GT(system->particleCount, 0);
         int x = 0, y = 0;
-        if (!Project(view.camera, system->GetWorldPosition(), x, y))
+        if (!view.Project(system->GetWorldPosition(), x, y))
             continue;  // emitting out of view: its particles may still be seen, but not tested here
         EXPECT_GT(Changed(plain, frame, x, y, 40), 6) << "small and far: the sparks cover a few pixels";
     }
     ASSERT_GT(trail->liveQuads, 10);
     const OvTrailVertex& middle = trail->vertices[size_t(trail->liveVertices / 2)];
     int x = 0, y = 0;
-    ASSERT_TRUE(Project(view.camera, {middle.position[0], middle.position[1], middle.position[2]}, x, y));
+    ASSERT_TRUE(view.Project({middle.position[0], middle.position[1], middle.position[2]}, x, y));
     EXPECT_GT(Changed(plain, frame, x, y, 6), 10) << "the ribbon at " << x << ", " << y;
 }

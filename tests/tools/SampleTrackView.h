@@ -127,6 +127,17 @@ public:
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
     }
 
+    // The pixel the camera puts `point` on; false behind it or off the view.
+    bool Project(const OvVector3& point, int& x, int& y) const
+    {
+        const OvVector4 clip = OvTransform(OvVector4(point, 1.0f), camera.viewProjection);
+        if (clip.w <= 0.0f)
+            return false;
+        x = int((clip.x / clip.w * 0.5f + 0.5f) * float(width));
+        y = int((0.5f - clip.y / clip.w * 0.5f) * float(height));
+        return x >= 0 && x < width && y >= 0 && y < height;
+    }
+
     // Runs the world for `seconds` in steps of `step`: the map's lights fade in and animate.
     void Advance(float seconds, float step = 0.05f)
     {

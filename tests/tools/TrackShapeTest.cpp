@@ -139,7 +139,7 @@ TEST(TrackShapeTest, PickupsAreWrittenAsActorsOfTheirKindInsideTheTube)
         WriteTrackPickups(source, out);
         out.Close();
     }
-    // Kinds the game cannot make from a map entry yet are left out.
+    // Kinds the filter refuses are left out.
     ScratchFile none;
     {
         OvFileStream out;
@@ -158,6 +158,9 @@ TEST(TrackShapeTest, PickupsAreWrittenAsActorsOfTheirKindInsideTheTube)
         OvActor actor;
         ASSERT_TRUE(actor.Deserialize(in));
         EXPECT_EQ(actor.kind, pickup.kind);
+        EXPECT_EQ(in.ReadU8(), 1) << "active";
+        EXPECT_EQ(in.ReadU8(), 0) << "not random";
+        EXPECT_EQ(actor.GetLocalMatrix().Row(0), OvVector3(1.0f, 0.0f, 0.0f)) << "stored unturned";
         const OvMatrix frame = CentreLineFrame(source, pickup.t);
         const OvVector3 offset = actor.GetWorldPosition() - frame.Translation();
         EXPECT_NEAR(OvLength(offset), 5.0f, 0.01f) << "half way to the wall";

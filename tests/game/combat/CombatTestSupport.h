@@ -28,11 +28,15 @@ inline constexpr const char* kTestWeaponsIni =
     "[FFG]\nFireRate=0.25\nPickupAmmo=2\nAmmoPerShot=1\nDamage=150\nIsPrimary=1\n"
     "[NuclearWarhead]\nFireRate=0.2\nPickupAmmo=1\nAmmoPerShot=1\nDamage=400\nSpeed=150\nIsPrimary=1\n"
     "[ContactMine]\nFireRate=2\nPickupAmmo=10\nAmmoPerShot=1\nDamage=80\nActivationTime=0.5\nEffectiveRadius=3\n"
-    "[SingularityMine]\nFireRate=1\nPickupAmmo=3\nAmmoPerShot=1\n[HomingMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\n"
-    "[ProximityMine]\nFireRate=1\nPickupAmmo=6\nAmmoPerShot=1\n[ForceFieldMine]\nFireRate=1\nPickupAmmo=3\nAmmoPerShot=1\n"
-    "[MotionMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\n[StealthMine]\nFireRate=1\nPickupAmmo=5\nAmmoPerShot=1\n"
-    "[NukeMine]\nFireRate=0.2\nPickupAmmo=1\nAmmoPerShot=1\n[ElectricMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\n"
-    "[EMPMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\n"
+    "[SingularityMine]\nFireRate=1\nPickupAmmo=3\nAmmoPerShot=1\nDamage=40\nActivationTime=1\nEffectiveRadius=40\n"
+    "[HomingMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\nDamage=90\nSpeed=2\nActivationTime=1\nEffectiveRadius=30\n"
+    "[ProximityMine]\nFireRate=1\nPickupAmmo=6\nAmmoPerShot=1\nDamage=90\nActivationTime=1\nEffectiveRadius=5\n"
+    "[ForceFieldMine]\nFireRate=1\nPickupAmmo=3\nAmmoPerShot=1\nDamage=20\nActivationTime=0.5\nEffectiveRadius=12\n"
+    "[MotionMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\nDamage=70\nActivationTime=1\nEffectiveRadius=5\n"
+    "[StealthMine]\nFireRate=1\nPickupAmmo=5\nAmmoPerShot=1\nDamage=100\nActivationTime=1\nEffectiveRadius=4\n"
+    "[NukeMine]\nFireRate=0.2\nPickupAmmo=1\nAmmoPerShot=1\nDamage=300\nActivationTime=3\nEffectiveRadius=120\n"
+    "[ElectricMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\nDamage=60\nActivationTime=1\nEffectiveRadius=20\n"
+    "[EMPMine]\nFireRate=1\nPickupAmmo=4\nAmmoPerShot=1\nActivationTime=1\nEffectiveRadius=20\n"
     "[VaskEngine]\nFireRate=1\nDamage=50\nEffectiveRadius=25\n";
 
 inline void LoadTestWeapons()

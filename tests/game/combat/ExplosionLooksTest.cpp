@@ -9,6 +9,7 @@
 #include "game/combat/CTuberPart.h"
 #include "game/combat/CWeaponAssets.h"
 #include "game/combat/CWeaponClasses.h"
+#include "game/combat/DeafEffect.h"
 #include "game/race/CAIEvents.h"
 #include "game/race/CScreenEffects.h"
 #include "game/race/CTrigger.h"
@@ -146,6 +147,29 @@ TEST_F(ExplosionLooksTest, OnlyATargetedSlowingRocketBlastDeafens)
     Explode(6, victim, WeaponId::kSlowingRocket);
     EXPECT_TRUE(victim->deafEffect);
     EXPECT_FLOAT_EQ(victim->deafEffectTimer, 0.0f);
+}
+
+TEST_F(ExplosionLooksTest, DeafnessFadesOutHoldsAndFadesBackForThePlayerOnly)
+{
+    const std::pair<float, float> volumes[] = {{0.0f, 1.0f}, {0.25f, 0.5f}, {0.5f, 0.0f}, {2.4f, 0.0f},
+                                               {2.75f, 0.5f}, {3.0f, 1.0f}, {9.0f, 1.0f}};
+    for (const auto& [seconds, volume] : volumes)
+        EXPECT_NEAR(DeafEffect::VolumeAt(seconds), volume, 1e-4f) << seconds;
+
+    CTuber* other = AddCraft(1, ParticipantAIEasy, 2, {0, 0, 40});
+    for (CTuber* craft : {player, other})
+    {
+        craft->deafEffect = 1;
+        craft->deafEffectTimer = 0.0f;
+    }
+    float elapsed = 0.0f;
+    for (; player->deafEffect && elapsed < 5.0f; elapsed += kFrame)
+        for (CTuber* craft : {player, other})
+            DeafEffect::Update(*craft, kFrame);
+    EXPECT_NEAR(elapsed, 3.0f, 2.0f * kFrame) << "the flag clears once the sounds are back";
+    EXPECT_FLOAT_EQ(player->deafEffectTimer, 0.0f);
+    EXPECT_TRUE(other->deafEffect) << "only the player's craft goes deaf";
+    EXPECT_FLOAT_EQ(other->deafEffectTimer, 0.0f);
 }
 
 TEST_F(ExplosionLooksTest, ACraftBlastShakesThePlayersCameraOnlyInFrontAndInSight)

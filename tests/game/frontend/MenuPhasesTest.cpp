@@ -19,6 +19,7 @@
 #include "Engine/ui/OvUIPicture.h"
 #include "Engine/ui/OvUIText.h"
 #include "game/frontend/CConfirmationPhase.h"
+#include "game/frontend/CCampaignPhases.h"
 #include "game/frontend/CEncyclopediaPhase.h"
 #include "game/frontend/CHighscorePhase.h"
 #include "game/frontend/CInGameMenuPhase.h"
@@ -31,6 +32,7 @@
 #include "game/frontend/CPhaseFader.h"
 #include "game/frontend/CProfile.h"
 #include "game/frontend/CProfilePages.h"
+#include "game/frontend/CSingleRacePhase.h"
 #include "tests/Engine/ui/UITestSupport.h"
 #include "tests/game/frontend/MenuTestSupport.h"
 
@@ -452,6 +454,12 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
     phases.Request(&CEncyclopediaPhase::Get(), PhaseRequestPush);
     Frames(3);
     phases.EndAll();
+    phases.Request(&CCampaignPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
+    phases.Request(&CTournamentPhase::Get(), PhaseRequestPush);
+    Frames(3);
+    phases.EndAll();
     phases.Request(&CIntroPhase::Get(), PhaseRequestPush);
     Frames(2);
     phases.EndAll();
@@ -473,6 +481,13 @@ TEST_F(MenuPhases, EveryWidgetTheScreensBuildHasItsKey)
         // The controls page writes "options.sav" when it ends: into a folder of its own.
         const TemporarySaveFolder folder("menukeys");
         phases.Request(&COptionsInputPhase::Get(), PhaseRequestPush);
+        Frames(3);
+        phases.EndAll();
+    }
+    {
+        // The single race page writes "profiles.sav" when it ends.
+        const TemporarySaveFolder folder("menukeys");
+        phases.Request(&CSingleRacePhase::Get(), PhaseRequestPush);
         Frames(3);
         phases.EndAll();
     }

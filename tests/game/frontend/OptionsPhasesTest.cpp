@@ -301,6 +301,7 @@ struct ModeChange
 {
     int32_t width, height, aaType, aaQuality;
     bool vsync;
+    int32_t windowMode;
 };
 std::vector<ModeChange> modeChanges;
 std::vector<int32_t> detailLevels;
@@ -330,9 +331,8 @@ protected:
             four.name = "4x";
             gRenderDevice.multisampleModes.PushBack(four);
         };
-        COptionsVideoPhase::hooks.changeDisplayMode = [](int32_t w, int32_t h, int32_t t, int32_t q, bool v, int32_t) {
-            modeChanges.push_back({w, h, t, q, v});
-        };
+        COptionsVideoPhase::hooks.changeDisplayMode = [](int32_t w, int32_t h, int32_t t, int32_t q, bool v,
+                                                         int32_t mode) { modeChanges.push_back({w, h, t, q, v, mode}); };
         COptionsVideoPhase::hooks.reinitializePostProcess = [] { ++postProcessRebuilds; };
         COptionsVideoPhase::hooks.setTextureDetail = [](int32_t level) { detailLevels.push_back(level); };
         saved = COptionsSettings::Get();
@@ -350,6 +350,8 @@ protected:
         o.depthOfField = 0;
         gRenderDevice.supportsPs30 = 1;
         gRenderDevice.supportsG16R16FTarget = 1;
+        gRenderDevice.windowMode = 2;
+        o.windowMode = 0;
         SetModes({{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}});
     }
     void TearDown() override
@@ -361,6 +363,7 @@ protected:
         gRenderDevice.multisampleModes.RecycleAll();
         gRenderDevice.supportsPs30 = 0;
         gRenderDevice.supportsG16R16FTarget = 0;
+        gRenderDevice.windowMode = 1;
     }
 
 public:  // the change table edits through these
@@ -447,6 +450,8 @@ TEST_F(VideoOptions, OnlyModeFieldsResetTheDevice)
         {
             EXPECT_EQ(modeChanges[0].width, 1024);
             EXPECT_EQ(modeChanges[0].height, 768);
+            // The running window mode stays, whatever the options hold.
+            EXPECT_EQ(modeChanges[0].windowMode, 2);
         }
         if (std::string(c.change) == "antialiasing")
             EXPECT_EQ(COptionsSettings::Get().antialiasingType, 4);

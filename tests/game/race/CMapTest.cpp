@@ -77,11 +77,11 @@ TEST_F(MapTest, DynamicActorsStayOnlyWhenTheRaceHasDynamics)
 
 TEST_F(MapTest, WeaponPickupsLeaveTheMapAndThePathNodesWithoutWeapons)
 {
-    // Pickups stand in as plain actors of the pickup kinds until the pickup classes exist.
+    // Plain actors of the pickup kinds stand in for the pickups, which the combat makes.
     for (const bool weapons : {true, false})
     {
         SCOPED_TRACE(weapons ? "weapons on" : "weapons off");
-        gRaceSetup.weapons = weapons ? 1 : 0;
+        CPickupFactory::SetWeaponsAllowed(weapons);
         CGameMap map;
         auto* node = new OvPathNode;
         node->SetPosition(5.0f, 0.0f, 0.0f);
@@ -103,7 +103,7 @@ TEST_F(MapTest, WeaponPickupsLeaveTheMapAndThePathNodesWithoutWeapons)
         for (OvActor* pickup : map.pickups)
             EXPECT_TRUE(weapons || CPickupFactory::IsCoin(pickup->kind)) << pickup->kind;
     }
-    gRaceSetup.weapons = 0;
+    CPickupFactory::SetWeaponsAllowed(true);
 }
 
 TEST(PickupFactoryTest, KindsAndTheirClasses)
