@@ -27,9 +27,11 @@ struct CameraDescription
     uint8_t noTrail = 0;
     float minimumDistance = 2.0f;
     float maximumDistance = 50.0f;
-    float minimumFov = 0.0f;  // radians
-    float maximumFov = 0.0f;
-    float turboFov = 0.0f;
+    // Radians, the loader's defaults (90, 120, 150 degrees): a description never loaded must not
+    // give a zero field of view, whose projection would keep everything but the sky off screen.
+    float minimumFov = 1.5707964f;
+    float maximumFov = 2.0943952f;
+    float turboFov = 2.6179939f;
     float minimumFovSpeed = 0.0f;
     float maximumFovSpeed = 0.5f;
     uint8_t noHitCheck = 0;

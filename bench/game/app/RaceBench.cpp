@@ -430,6 +430,10 @@ int main(int argc, char** argv)
         // The start phase loads the catalogues the race reads, then the menus would follow.
         OvPhaseManager::Get().ProcessRequests();
         EndAllPhases();
+        // The loading menu's game-wide resources (camera descriptions, HUD fonts, in-game assets,
+        // sound banks), which ending its phase skipped: without the cameras the view's field of
+        // view is 0 and only the sky reaches the screen.
+        LoadAllResources();
         std::vector<TrackFigures> all;
         for (const std::string& track : options.tracks)
         {

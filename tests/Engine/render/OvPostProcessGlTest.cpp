@@ -149,13 +149,31 @@ TEST_F(OvPostProcessGl, EverySwitchOffHandsTheSceneThroughAndAddsTheFlashColour)
     ASSERT_EQ(screen.size(), scene.size());
     EXPECT_LE(MaxDifference(scene, screen, 0, scene.size()), 1);
 
-    OvPostProcess::flashColor[0] = 0.2f;  // red
-    DrawScene();
-    screen = RenderToBackBuffer();
-    for (size_t i = 0; i < scene.size(); i += 4)
+    // The flash adds its colour weighted by its strength (alpha): a faded-out flash whose colour is
+    // still set, as the pickup flash leaves it, must leave the scene untouched.
+    struct FlashCase
     {
-        ASSERT_NEAR(screen[i + 2], std::min(255, scene[i + 2] + 51), 1) << "pixel " << i / 4;
-        ASSERT_NEAR(screen[i + 1], scene[i + 1], 1) << "pixel " << i / 4;
+        float red, green, strength;
+        int addedRed, addedGreen;
+    };
+    const FlashCase cases[] = {
+        {0.2f, 0.0f, 1.0f, 51, 0},
+        {0.4f, 0.0f, 0.5f, 51, 0},
+        {1.0f, 1.0f, 0.0f, 0, 0},
+    };
+    for (const FlashCase& flash : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flash " << flash.red << " " << flash.green << " x " << flash.strength);
+        OvPostProcess::flashColor[0] = flash.red;
+        OvPostProcess::flashColor[1] = flash.green;
+        OvPostProcess::flashColor[3] = flash.strength;
+        DrawScene();
+        screen = RenderToBackBuffer();
+        for (size_t i = 0; i < scene.size(); i += 4)
+        {
+            ASSERT_NEAR(screen[i + 2], std::min(255, scene[i + 2] + flash.addedRed), 1) << "pixel " << i / 4;
+            ASSERT_NEAR(screen[i + 1], std::min(255, scene[i + 1] + flash.addedGreen), 1) << "pixel " << i / 4;
+        }
     }
 }
 

@@ -76,6 +76,16 @@ TEST_F(GameCameraTest, ReadsDescriptionsWithDefaultsAndCapsTheChaseCount)
     EXPECT_FLOAT_EQ(table.finishing.viewDirection, 1.0f);
 }
 
+TEST_F(GameCameraTest, ADescriptionNeverLoadedHasTheLoadersFieldsOfView)
+{
+    Configure("");
+    const CameraDescription unloaded;
+    const CameraDescription loaded = LoadCameraDescription(OvString("Camera1"));
+    EXPECT_NEAR(unloaded.minimumFov, loaded.minimumFov, 1e-6f);
+    EXPECT_NEAR(unloaded.maximumFov, loaded.maximumFov, 1e-6f);
+    EXPECT_NEAR(unloaded.turboFov, loaded.turboFov, 1e-6f);
+}
+
 TEST_F(GameCameraTest, SetCameraIgnoresIndicesOutOfRangeAndNextCameraWraps)
 {
     Configure("[Init]\nCount=3\n");
