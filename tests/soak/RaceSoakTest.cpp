@@ -1,9 +1,8 @@
 // AI races back to back in one process: the game's own application, phases and renderer with six
-// AI crafts on each sample track, a display-mode change and a lost and regained focus in the middle of
-// every race, and a mode change on each loading screen. Prints one line of figures per race and a summary that
-// tests/soak/run.sh collects. $KORV_SOAK_RACES, $KORV_SOAK_FRAMES and
-// $KORV_SOAK_SECONDS set the length (the short run
-// of the normal test label: one race of a few frames).
+// AI crafts on each sample track in each race type, weapons on; in every race a display-mode change
+// and a lost and regained focus, and a mode change on each loading screen. Prints a line of figures
+// per race and a summary that tests/soak/run.sh collects. $KORV_SOAK_RACES, $KORV_SOAK_FRAMES and
+// $KORV_SOAK_SECONDS set the length (the normal test run: one race of a few frames).
 
 #include <gtest/gtest.h>
 
@@ -76,6 +75,8 @@ void EndAllPhases()
         phases.EndAll();
     }
 }
+
+constexpr int32_t kRaceTypes = 3;  // standard, time trial, last one
 
 // The system's own focus message, as another program taking the keyboard sends it: the test drives
 // the real window layer, so the fault comes in where the player's would.
@@ -170,8 +171,11 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
     {
         if (seconds > 0 && Clock::now() - soakStart > std::chrono::seconds(seconds))
             break;
-        const std::string& track = tracks[size_t(index) % tracks.size()];
+        // Every race type on one track, then the next track: 3 x tracks races cover them all.
+        const std::string& track = tracks[size_t(index / kRaceTypes) % tracks.size()];
         ASSERT_TRUE(CLoadMenuPhase::PrepareRace(OvString(track.c_str()))) << track;
+        gRaceSetup.raceType = index % kRaceTypes;
+        gRaceSetup.weapons = 1;
         CRaceParticipant* lead = gRaceSetup.GetParticipant(0);
         gRaceSetup.SetParticipant(0, ParticipantAIMedium, lead->shipName, lead->team);
 
@@ -239,7 +243,8 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
         EndAllPhases();
         ++completed;
         residentAfter.push_back(StatusKilobytes("VmRSS:"));
-        std::printf("soak: race %d %s frames %d rss %lld kB\n", index + 1, track.c_str(), framesPerRace,
+        std::printf("soak: race %d %s type %d frames %d rss %lld kB\n", index + 1, track.c_str(), index % kRaceTypes,
+                    framesPerRace,
                     (long long)residentAfter.back());
         std::fflush(stdout);
     }
