@@ -1,8 +1,9 @@
 // AI races back to back in one process: the game's own application, phases and renderer with six
-// AI crafts on each sample track in each race type, weapons on; in every race a display-mode change
-// and a lost and regained focus, and a mode change on each loading screen. Prints a line of figures
-// per race and a summary that tests/soak/run.sh collects. $KORV_SOAK_RACES, $KORV_SOAK_FRAMES and
-// $KORV_SOAK_SECONDS set the length (the normal test run: one race of a few frames).
+// AI crafts on each sample track in each race type, weapons on. In every race a display-mode change
+// and a lost and regained focus; a mode change on each loading screen and in the main menu after
+// each race. Prints a line of figures per race and a summary that tests/soak/run.sh collects.
+// $KORV_SOAK_RACES, $KORV_SOAK_FRAMES and $KORV_SOAK_SECONDS set the length (the normal test run:
+// one race of a few frames).
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include "Engine/render/OvRenderDevice.h"
 #include "game/app/CGameApplication.h"
 #include "game/frontend/CLoadMapPhase.h"
+#include "game/frontend/CMainMenuPhase.h"
+#include "game/frontend/CMenuPhase.h"
 #include "game/frontend/COptionsSettings.h"
 #include "game/frontend/CStartPhases.h"
 #include "game/race/CPlayGamePhase.h"
@@ -242,6 +245,21 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
         }
         EndAllPhases();
         ++completed;
+
+        // Between races the main menu, above its background, with a mode change while it shows.
+        phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
+        phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+        phases.ProcessRequests();
+        for (int32_t frame = 0; frame < 8; ++frame)
+        {
+            if (frame == 3)
+            {
+                ASSERT_TRUE(ChangeSize(width, height)) << "mode change in the main menu";
+            }
+            application.RunFrame();
+            ASSERT_EQ(phases.Top(), &CMainMenuPhase::Get()) << "the main menu ended at frame " << frame;
+        }
+        EndAllPhases();
         residentAfter.push_back(StatusKilobytes("VmRSS:"));
         std::printf("soak: race %d %s type %d frames %d rss %lld kB\n", index + 1, track.c_str(), index % kRaceTypes,
                     framesPerRace,
