@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Soak and fault runs: AI races back to back for about DURATION seconds (default 3600), then the
-# kill loop, the full save folder and the damaged saves, all in the sanitizer build. Prints one
+# kill loop, the full save folder, the damaged saves and the damaged archive, all in the sanitizer build. Prints one
 # table of the figures. Usage: tests/soak/run.sh [DURATION] (also: KILLS=N, FRAMES=N per race).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,10 +11,12 @@ log=$(mktemp /tmp/korv-soak-XXXXXX.log)
 
 cmake --preset ci -DKORV_SOAK=ON -DKORV_SOAK_RACES=100000 -DKORV_SOAK_FRAMES="$frames" \
   -DKORV_SOAK_SECONDS="$duration" -DKORV_SOAK_KILLS="$kills" >/dev/null || exit 1
-cmake --build build/ci --target soak_race_tests soak_save_tests >/dev/null || exit 1
+cmake --build build/ci --target soak_race_tests soak_save_tests soak_start_tests >/dev/null || exit 1
 start=$(date +%s)
 ctest --test-dir build/ci -L soak -V >"$log" 2>&1
 status=$?
+# The damaged archive at start-up has no long form: its short runs, once.
+ctest --test-dir build/ci -R '^Packages/DamagedStartTest' -V >>"$log" 2>&1 || status=1
 elapsed=$(( $(date +%s) - start ))
 
 summary=$(grep 'soak: races' "$log" | tail -1)
@@ -24,7 +26,8 @@ leaks=$(grep -c 'ERROR: LeakSanitizer' "$log")
 sanitizer=$(grep -c -E 'ERROR: AddressSanitizer|runtime error:' "$log")
 kill_line=$(grep 'soak: kill loop' "$log" | tail -1)
 growth=$(grep -c 'after race [0-9]' "$log")
-saves_failed=$(grep -c -E '^\s*[0-9]+: \[  FAILED  \] (SaveFaultsTest|Saves/)' "$log")
+saves_failed=$(grep -c -E '^\s*[0-9]+: \[  FAILED  \] (SaveFaultsTest|Saves/).*\([0-9]+ ms\)' "$log")
+starts_failed=$(grep -c -E '^\s*[0-9]+: \[  FAILED  \] Packages/.*\([0-9]+ ms\)' "$log")
 
 printf '\n%-34s %s\n' "figure" "value"
 printf '%-34s %s\n' "wall time s" "$elapsed" \
@@ -38,6 +41,7 @@ printf '%-34s %s\n' "wall time s" "$elapsed" \
   "other sanitizer reports" "$sanitizer" \
   "kill loop" "${kill_line#*soak: kill loop }" \
   "save fault tests failed" "$saves_failed" \
+  "damaged archive starts failed" "$starts_failed" \
   "ctest status" "$status" \
   "log" "$log"
 exit $status
