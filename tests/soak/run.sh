@@ -22,6 +22,11 @@ elapsed=$(( $(date +%s) - start ))
 summary=$(grep 'soak: races' "$log" | tail -1)
 field() { echo "$summary" | grep -o "$1 [^ ]*" | cut -d' ' -f2; }
 kb_to_mb() { [ -n "$1" ] && awk "BEGIN { printf \"%.1f\", $1 / 1024 }" || echo "-"; }
+# Resident memory after each race: the mean growth per race from the 10th on (the first races fill
+# the caches), a figure that shows a slow leak before the check after race 100 can.
+growth_per_race=$(grep -o 'soak: race [0-9]* .* rss [0-9]* kB' "$log" | awk '{ n = $3; r = $(NF - 1) }
+  n == 10 { first = r } n > 10 { last = r; count = n - 10 }
+  END { if (count > 0) printf "%.0f", (last - first) / count; else print "-" }')
 leaks=$(grep -c 'ERROR: LeakSanitizer' "$log")
 sanitizer=$(grep -c -E 'ERROR: AddressSanitizer|runtime error:' "$log")
 kill_line=$(grep 'soak: kill loop' "$log" | tail -1)
@@ -36,6 +41,7 @@ printf '%-34s %s\n' "wall time s" "$elapsed" \
   "peak resident MB" "$(kb_to_mb "$(field peak_rss_kb)")" \
   "final resident MB" "$(kb_to_mb "$(field final_rss_kb)")" \
   "memory over margin after race 50" "$growth" \
+  "growth per race after race 10 kB" "$growth_per_race" \
   "frame ms median / p99 / max" "$(field frame_ms_median) / $(field p99) / $(field max)" \
   "leak reports" "$leaks" \
   "other sanitizer reports" "$sanitizer" \
