@@ -124,14 +124,15 @@ bool ParseArguments(int argc, char** argv, BenchOptions& options)
     return true;
 }
 
-// The sample tracks: one per track source of the content, by the map name it builds.
+// The sample tracks: one per track source of the content, by the map name it builds. The
+// shipyard's garages ("_garage_<world>") are scenes, not races.
 std::vector<std::string> SampleTracks()
 {
     std::vector<std::string> names;
     std::error_code error;
     const std::filesystem::path sources = std::filesystem::path(KORV_BUILD_SOURCE_DIR) / "content/Maps/Tracks";
     for (const auto& entry : std::filesystem::directory_iterator(sources, error))
-        if (entry.path().extension() == ".track")
+        if (entry.path().extension() == ".track" && !entry.path().stem().string().starts_with("_"))
             names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
