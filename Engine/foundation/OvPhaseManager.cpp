@@ -33,6 +33,8 @@ void OvPhaseManager::ProcessRequests()
             break;  // unknown kinds are dropped
         }
         requests.Erase(requests.Front());
+        if (topObserver)
+            topObserver(Top());
     }
 }
 

@@ -54,6 +54,11 @@ public:
     // End on every phase from the top down, then an empty stack; queued requests stay queued.
     void EndAll();
 
+    // Called after every applied request with the new top (null when the stack emptied). Test
+    // support uses it to trace where the game is; the game itself installs none.
+    using TopObserver = void (*)(OvAbstractPhase* top);
+    void SetTopObserver(TopObserver observer) { topObserver = observer; }
+
     int32_t Depth() const { return stack.Count(); }
     OvAbstractPhase* Top() { return stack.IsEmpty() ? nullptr : stack.Back(); }
     int32_t PendingRequests() const { return requests.Count(); }
@@ -66,4 +71,5 @@ private:
 
     OvList<OvAbstractPhase*> stack;
     OvList<OvPhaseRequest> requests;
+    TopObserver topObserver = nullptr;
 };

@@ -80,6 +80,8 @@ void CAIKernel::Init(CRaceSetup& setup)
         CRaceParticipant* participant = setup.GetParticipant(i);
         if (participant && participant->IsAI())
             AddAgent(*participant, participant->kind);
+        else if (participant && autopilotHuman && participant->kind == ParticipantHuman)
+            AddAgent(*participant, ParticipantAIHard)->SetAutopilot();
     }
     LoadSettings();
 }

@@ -99,6 +99,9 @@ public:
 
     uint8_t agentsMayFire = 1;
     uint8_t agentsMayDrive = 1;
+    // Test support only: Init gives the human racer a hard agent too, so an unattended run can
+    // finish races. The game never sets it.
+    bool autopilotHuman = false;
     OvList<CAgent*> agents;
     AIDifficultySettings settings[4];
     AICommonSettings common;

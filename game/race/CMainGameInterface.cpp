@@ -122,6 +122,10 @@ HudLayout& CMainGameInterface::Layout()
 
 void CMainGameInterface::LoadTextures()
 {
+    // Loaded once for the program, so the HUD's textures must survive the caches the shipyard and
+    // the end of a tournament release (a cached texture turns persistent inside the scope too); a
+    // dangling atlas crashed the first race's panel.
+    OvKeepLoadedScope keep(gTextureManager);
     auto load = [](const char* name) {
         OvTexture* texture = gTextureManager.GetTexture(OvString(name), false, 0, true);
         if (texture)

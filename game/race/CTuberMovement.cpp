@@ -90,7 +90,8 @@ void CTuber::Control()
     input.Reset();
 
     const int32_t state = services.GetRaceState();
-    const bool human = participant && participant->kind == ParticipantHuman;
+    // A human racer with an agent (the finished craft, or test support's autopilot) is flown by it.
+    const bool human = participant && participant->kind == ParticipantHuman && !participant->agent;
     if (state == RaceState::kRacing && !tuberDead && localPlayer && human && !finished)
     {
         input.CopyFrom(CInputMessage::Global());

@@ -164,6 +164,11 @@ InstanceGuard AcquireInstanceGuard(std::string_view name) {
     return answer;
 }
 
+bool TestSupportSwitch(std::string_view name) {
+    std::string value = Environment(("KORV_TEST_" + std::string(name)).c_str());
+    return !value.empty() && value != "0";
+}
+
 LocalTime NowLocal() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

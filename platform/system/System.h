@@ -196,6 +196,10 @@ LocalTime NowLocal();
 
 // ---- Process and folders ---------------------------------------------------------------------
 
+// A switch for test support only (never a player setting): true when $KORV_TEST_<name> is set to
+// anything but "" or "0". The game a player runs never sets these.
+bool TestSupportSwitch(std::string_view name);
+
 // Folder of the running executable, without a trailing '/'. Safe before main.
 const std::string& ExecutableFolder();
 bool SetWorkingFolder(const std::string& folder);

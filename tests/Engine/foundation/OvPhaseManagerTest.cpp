@@ -175,3 +175,20 @@ TEST_F(OvPhaseManagerTest, EndAllEndsTopDownAndKeepsQueuedRequests)
     EXPECT_EQ(Take(), (Calls{"A.Start"}));  // the same object starts again on re-entry
 }
 }  // namespace
+
+TEST_F(OvPhaseManagerTest, TopObserverSeesTheTopAfterEveryAppliedRequest)
+{
+    static std::vector<std::string> tops;
+    tops.clear();
+    manager.SetTopObserver([](OvAbstractPhase* top) {
+        tops.push_back(top ? static_cast<RecordingPhase*>(top)->name : "none");
+    });
+    a.onStart = [&] { manager.Request(&b, PhaseRequestSwitch); };  // queued during a drain
+    manager.Request(&a, PhaseRequestPush);
+    manager.Request(&c, PhaseRequestPush);
+    manager.Request(nullptr, PhaseRequestPop);
+    manager.Request(nullptr, PhaseRequestPop);
+    manager.ProcessRequests();
+    // A is reported as top although its own Start already queued the switch to B.
+    EXPECT_EQ(tops, (std::vector<std::string>{"A", "C", "A", "none", "B"}));
+}

@@ -113,6 +113,23 @@ TEST_F(AIAgentTest, KernelCreatesOneAgentPerAISlotWithTheLevelOfItsKind)
     EXPECT_EQ(Agent(1), nullptr);  // no participant keeps a deleted agent
 }
 
+TEST_F(AIAgentTest, TestAutopilotGivesTheHumanAHardAgentOnlyWhileSwitchedOn)
+{
+    AddRacer(0, ParticipantHuman);
+    AddRacer(1, ParticipantAIEasy);
+    CAIKernel::Get().autopilotHuman = true;
+    StartKernel();
+    CAIKernel::Get().autopilotHuman = false;
+    ASSERT_NE(Agent(0), nullptr);
+    EXPECT_EQ(Agent(0)->level, CAgent::kLevelHard);
+    EXPECT_EQ(Agent(0)->autopilotMotorics, Agent(0)->standardMotorics);
+    EXPECT_EQ(CAIKernel::Get().agents.At(0), Agent(0));  // slot order
+
+    StartKernel();
+    EXPECT_EQ(Agent(0), nullptr);
+    EXPECT_EQ(CAIKernel::Get().agents.Count(), 1);
+}
+
 TEST_F(AIAgentTest, SettingsAreCopiedAtRaceStartAndTheFourthBlockRepeatsTheHardOne)
 {
     LoadIni("AI", "[Medium]\nOverSpeed=1.3\nPickupLookup=5\n[Hard]\nFlyingCoef=0.9\nMaxHPModifier=1.5\n");
