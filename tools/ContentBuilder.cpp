@@ -115,7 +115,7 @@ bool ContentBuilder::Convert(const ContentSource& source, ResourceType& type, st
     for (const ContentConverter& converter : converters) {
         if (converter.sourceExtension != source.extension)
             continue;
-        type = converter.type;
+        type = converter.extrasOnly ? ResourceType::None : converter.type;
         if (converter.convert(source, bytes, error) && (!converter.extras || converter.extras(source, extras, error)))
             return true;
         log << source.path.string() << ": " << error << "\n";
@@ -173,7 +173,8 @@ bool ContentBuilder::Build(const fs::path& contentDirectory, const fs::path& arc
             sound = false;
             continue;
         }
-        add(source, source.folder, source.subfolder, source.name, type, bytes);
+        if (type != ResourceType::None)
+            add(source, source.folder, source.subfolder, source.name, type, bytes);
         for (const ContentExtra& extra : extras)
             add(source, extra.folder, extra.subfolder, extra.name, extra.type, extra.bytes);
     }

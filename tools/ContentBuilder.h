@@ -43,6 +43,8 @@ struct ContentConverter {
     ResourceType type; // the resource the converter makes
     ContentConvert convert;
     ContentConvertExtras extras = nullptr; // run after `convert` succeeded, when set
+    // The source stands for its extras alone: no resource of its own name is written.
+    bool extrasOnly = false;
 };
 
 class ContentBuilder {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -527,6 +529,53 @@ bool ReadSource(const ContentSource& source, std::string& text, std::string& err
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
+
+// The pieces of a ".wreck" source, each written as the mesh source of one hull piece would be.
+bool BuildWreckPieces(const ContentSource& source, std::vector<ContentExtra>& extras, std::string& error)
+{
+    std::string text;
+    std::vector<SourceLine> lines;
+    if (!ReadSource(source, text, error) || !ParseLines(text, lines, error))
+        return false;
+    std::string name, materials;
+    std::vector<std::string> ships;
+    for (const SourceLine& line : lines) {
+        if (line.key == "name" && !line.value.empty())
+            name = line.value;
+        else if (line.key == "materials" && !line.value.empty())
+            materials = line.value;
+        else if (line.key == "ships") {
+            std::istringstream in(line.value);
+            for (std::string ship; std::getline(in, ship, ',');)
+                if (!(ship = Trim(ship)).empty())
+                    ships.push_back(ship);
+        } else {
+            error = LineError(line, "is not a wreck setting");
+            return false;
+        }
+    }
+    if (name.empty() || materials.empty() || ships.empty()) {
+        error = "needs a name, a materials folder and the ships to cut the pieces from";
+        return false;
+    }
+    for (int32_t piece = 1; piece <= kHullPieceCount; ++piece) {
+        const std::string& ship = ships[static_cast<size_t>(piece - 1) % ships.size()];
+        std::string meshSource = "generator = ship\nship = " + ship + "\npiece = " + std::to_string(piece) + "\n";
+        for (const char* part : {"Hull", "Trim", "Glow"})
+            meshSource += std::string("preset0.") + char(std::tolower(part[0])) + (part + 1) + " = " + materials + "." + ship + part + "\n";
+        OvMeshData mesh;
+        std::vector<uint8_t> bytes;
+        char number[4];
+        std::snprintf(number, sizeof(number), "%02d", static_cast<int>(piece));
+        if (!BuildMeshFromSource(meshSource, mesh, error) ||
+            !WriteRecordBytes([&](OvFileStream& out) { return WriteMeshRecord(out, mesh); }, bytes, error)) {
+            error = "piece " + std::to_string(piece) + " of " + ship + ": " + error;
+            return false;
+        }
+        extras.push_back({source.folder, source.subfolder, name + number, ResourceType::Mesh, std::move(bytes)});
+    }
+    return true;
+}
 } // namespace
 
 void RegisterMeshMaterialConverters(ContentBuilder& builder)
@@ -545,4 +594,8 @@ void RegisterMeshMaterialConverters(ContentBuilder& builder)
                               return ReadSource(source, text, error) && build(text, mesh, error) &&
                                      WriteRecordBytes([&](OvFileStream& out) { return WriteMeshRecord(out, mesh); }, bytes, error);
                           }});
+    ContentConverter wreck{"wreck", ResourceType::Mesh,
+                           [](const ContentSource&, std::vector<uint8_t>&, std::string&) { return true; }, &BuildWreckPieces};
+    wreck.extrasOnly = true;
+    builder.Register(std::move(wreck));
 }

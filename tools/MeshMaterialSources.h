@@ -21,6 +21,12 @@
 //   preset<N> = material                (every subset of preset N)
 //   preset<N>.<part> = material         (the subset of one part: hull, trim, glow; box and tube: all)
 // A preset that names nothing repeats preset 0.
+//
+// A ".wreck" source makes the ten pieces a destroyed craft's hull breaks into, named <name>01 to
+// <name>10 in its own folder (no resource of its own name):
+//   name = <resource name before the piece number>
+//   ships = <model id>, ...             (piece n is cut from the n-th ship, round again after the last)
+//   materials = <folder of the ships' <model id>Hull, Trim and Glow materials>
 
 #include "Engine/render/OvMaterialRecord.h"
 #include "Engine/render/OvMeshData.h"

@@ -120,6 +120,24 @@ TEST_F(ContentBuilderTest, RegisteredConverterTurnsASourceIntoItsResource)
     EXPECT_NE(log.str().find("Arrow.broken: no vertices"), std::string::npos) << log.str();
 }
 
+TEST_F(ContentBuilderTest, ASourceOfExtrasAloneWritesNoResourceOfItsOwnName)
+{
+    ContentConverter pair{"pair", ResourceType::Txt, [](const ContentSource&, std::vector<uint8_t>&, std::string&) { return true; },
+                          [](const ContentSource& source, std::vector<ContentExtra>& extras, std::string&) {
+                              for (const char* name : {"One", "Two"})
+                                  extras.push_back({source.folder, source.subfolder, name, ResourceType::Txt, {'x'}});
+                              return true;
+                          }};
+    pair.extrasOnly = true;
+    builder.Register(std::move(pair));
+    WriteWholeFile(content / "Text/Pairs/Both.pair", "ignored");
+    ASSERT_TRUE(builder.Build(content, archivePath, log)) << log.str();
+    OvDataFile archive(Archive());
+    OvStringList list;
+    archive.ListNames(list, "Text", "Pairs", ResourceType::Txt);
+    EXPECT_EQ(Sorted(ToVector(list)), (std::vector<std::string>{"One", "Two"}));
+}
+
 // Each mistake of a content author fails the build, names the file, and leaves the archive that
 // was there before untouched.
 TEST_F(ContentBuilderTest, AuthoringMistakesFailTheBuildAndKeepTheOldArchive)
