@@ -127,6 +127,23 @@ public:
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
     }
 
+    // A craft of the sample fleet `ahead` units in front of the camera and a little below it,
+    // facing the way the camera looks; null when its model does not load. The map owns it.
+    OvActor* AddCraft(const char* modelName, float ahead)
+    {
+        auto* craft = new OvActor();
+        craft->modelName = modelName;
+        craft->hasPhysics = 0;
+        OvMatrix facing;
+        facing.SetRow(0, OvNormalize(OvCross(camera.up, camera.direction)));
+        facing.SetRow(1, camera.up);
+        facing.SetRow(2, camera.direction);
+        const OvVector3 at = camera.position + camera.direction * ahead - camera.up * 1.2f;
+        craft->SetPositionAndRotation(at.x, at.y, at.z, facing);
+        map->AddActor(craft);  // placed first: its bounds are taken where it stands
+        return craft->model ? craft : nullptr;
+    }
+
     // The pixel the camera puts `point` on; false behind it or off the view.
     bool Project(const OvVector3& point, int& x, int& y) const
     {
