@@ -163,6 +163,20 @@ TEST(TrackTexturesTest, GlowAndSkyAreDrawnWhereTheirSourcesSay)
     EXPECT_EQ(image.format, platform::gpu::Format::DXT1);
     EXPECT_EQ(image.levelData[0].size(), platform::gpu::ImageSize(platform::gpu::Format::DXT1, 16, 16));
 
+    // The panorama: twice as wide as high, the zenith along the top row, the ground along the bottom.
+    ASSERT_TRUE(ParseSkyPattern("panorama\nsize 16\nzenith 0 0 1\nhorizon 1 1 1\nground 0 1 0\n", sky, error)) << error;
+    OvDdsImage panorama = SkyImage(sky);
+    EXPECT_EQ(panorama.kind, platform::gpu::TextureKind::Texture2D);
+    ASSERT_EQ(panorama.width, 32);
+    ASSERT_EQ(panorama.height, 16);
+    ASSERT_EQ(panorama.levelData.size(), 1u);
+    const auto at = [&](int x, int y) { return &panorama.levelData[0][size_t(y * 32 + x) * 4]; };
+    EXPECT_GT(at(5, 0)[0], 240);  // the zenith's blue
+    EXPECT_LT(at(5, 0)[2], 20);
+    EXPECT_GT(at(20, 15)[1], 240);  // the ground's green
+    EXPECT_LT(at(20, 15)[0], 20);
+    EXPECT_GT(at(12, 7)[2], 150);  // just above the horizon: whiter, towards its white
+
     for (const char* text : {"size 48\n", "colour 2 0 0\n", "rays 99\n", "sky 1\n"})
         EXPECT_FALSE(ParseGlowPattern(text, glow, error)) << text;
     for (const char* text : {"size 1024\n", "sun 0 0 0 1 1 1\n", "zenith 1 1\n", "clouds 3\n"})

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -298,6 +299,54 @@ TEST_F(OvRenderPassesGl, TheSkyQuadShowsTheCubeFaceInTheViewDirection)
     Device().DestroyTexture(cube.texture);
     cube.texture = {};
     sky.textures[4] = nullptr;
+}
+
+// The sky mesh is drawn around the eye from inside: a box whose +z faces are red and the rest
+// white shows red ahead whenever the camera looks along +z, wherever it stands, and white when it
+// turns away.
+TEST_F(OvRenderPassesGl, TheSkyMeshTurnsWithTheCameraButStaysAroundTheEye)
+{
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    OvMaterialRecord ahead;
+    ahead.shaderName = "Shaders.Default.ColorOnly";
+    std::copy(red, red + 3, ahead.colour);
+    WriteFile("Materials.Test.SkyAhead", "material", OvRecordBytes([&](OvFileStream& out) { WriteMaterialRecord(out, ahead); }));
+    OvMeshData box = UnitBox("Materials.Test.White");
+    box.faceAttributes[10] = box.faceAttributes[11] = 1;  // the +z quad, made last
+    for (auto& preset : box.presetNames)
+        preset[1] = "Materials.Test.SkyAhead";
+    ASSERT_TRUE(BuildAttributeTable(box));
+    WriteFile("Meshes.Test.Sky", "mesh", OvRecordBytes([&](OvFileStream& out) { EXPECT_TRUE(WriteMeshRecord(out, box)); }));
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(gSkyBoxRenderer.Initialize());
+    OvMesh* sky = gMeshManager.GetMesh("Meshes.Test.Sky", false);
+    ASSERT_NE(sky, nullptr);
+    ASSERT_EQ(sky->SubsetCount(), 2);
+
+    struct View
+    {
+        OvVector3 position, direction;
+        uint32_t centre;
+    } const views[] = {
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0xFF0000u},
+        {{400.0f, -30.0f, -900.0f}, {0.0f, 0.0f, 1.0f}, 0xFF0000u},
+        {{400.0f, -30.0f, -900.0f}, {0.0f, 0.0f, -1.0f}, 0xFFFFFFu},
+        {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0xFFFFFFu},
+    };
+    for (const View& view : views)
+    {
+        SCOPED_TRACE(testing::Message() << view.position.x << " looking " << view.direction.z);
+        OvCamera camera;
+        camera.position = view.position;
+        camera.direction = view.direction;
+        camera.SetProjection(1.2f, 0.1f, 100.0f, float(kWidth) / float(kHeight));
+        camera.Update();
+        gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+        gRenderDevice.SetRenderState(gpu::RenderState::ZEnable, 0);
+        gSkyBoxRenderer.RenderMesh(sky, camera, 1.0f);
+        gRenderDevice.SetRenderState(gpu::RenderState::ZEnable, 1);
+        EXPECT_EQ(Pixel(Device().BackBuffer(), kWidth / 2, kHeight / 2), view.centre);
+    }
 }
 
 TEST_F(OvRenderPassesGl, ACollisionShapesSwitchShowsTheBodysWireframe)
