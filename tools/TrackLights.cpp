@@ -18,6 +18,7 @@ constexpr float kBakedBrightness = 1.8f;  // the baked light before it is clampe
 // The lens-flare chain: faint, and a quarter of the screen wide at its largest element.
 constexpr float kFlareElementIntensity = 0.45f;
 constexpr float kFlareElementSize = 0.25f;
+constexpr float kGlowWidth = 0.25f;
 
 // One element texture for the whole chain, or five, comma-separated.
 bool ReadFlareTextures(std::istringstream& in, TrackLight& light)
@@ -88,7 +89,9 @@ void WriteLight(const MapSource& source, const TrackLight& track, OvFileStream& 
         light.AddKeyFrame(Key(track, 1.0f, 1.0f));
         light.textureSwitch = 1;
         light.textureName = track.material.c_str();
-        light.textureValues[0] = light.textureValues[1] = 0.12f;
+        // A round halo on a 4:3 screen, a quarter of its width across.
+        light.textureValues[0] = kGlowWidth;
+        light.textureValues[1] = kGlowWidth * 4.0f / 3.0f;
         light.textureValues[2] = 1.0f;
         light.textureValues[3] = kFlareElementIntensity;
         light.textureValues2[0] = light.textureValues2[1] = kFlareElementSize;

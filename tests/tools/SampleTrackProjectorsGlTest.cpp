@@ -236,13 +236,36 @@ TEST_F(SampleTrackGlowGl, GlowIsAddedAtTheLightAndFadesOnceAStaticWallHidesIt)
 {
     OvLight* lamp = FindLight([](const OvLight& l) { return l.textureSwitch && l.textureSetSwitch; });
     ASSERT_NE(lamp, nullptr);
-    // Down the tube towards the lamp, from below and behind it.
     const OvMatrix& frame = lamp->GetWorldMatrix();
     const OvVector3 light = frame.Translation();
-    Look(light - frame.Row(2) * 30.0f - frame.Row(1) * 6.0f, frame.Row(2) * 30.0f + frame.Row(1) * 6.0f, frame.Row(1), 1.0f);
+    const OvVector3 eye = light - frame.Row(2) * 30.0f - frame.Row(1) * 6.0f;
+    gRenderDevice.shadows = 0;
+
+    // With the lamp up and to the left, its lens-flare chain runs through the middle of the view:
+    // the last element (position factor -0.5) lies opposite the lamp, at half its distance.
+    {
+        Look(eye, frame.Row(2) * 30.0f + frame.Row(1) * 2.0f + frame.Row(0) * 10.0f, frame.Row(1), 1.0f);
+        int x = 0, y = 0;
+        ASSERT_TRUE(view.Project(light, x, y));
+        ASSERT_LT(x, kWidth / 2);
+        gRenderDevice.flares = 0;
+        const std::vector<uint8_t> plain = view.Frame(true);
+        gRenderDevice.flares = 1;
+        std::vector<uint8_t> chain;
+        for (float t = 0.0f; t < lamp->fadeInTime + 3.0f * kStep; t += kStep)
+            chain = view.Frame(true);
+        Keep("glow-chain", chain);
+        const float sx = (float(x) + 0.5f) / float(kWidth) * 2.0f - 1.0f, sy = 1.0f - (float(y) + 0.5f) / float(kHeight) * 2.0f;
+        const OvVector2 last = OvFlareRenderer::ElementCentre(sx, sy, -0.5f, kWidth, kHeight);
+        EXPECT_GT(last.x, float(kWidth) / 2.0f);
+        const int gain = Luminance(chain, int(last.x), int(last.y)) - Luminance(plain, int(last.x), int(last.y));
+        EXPECT_GT(gain, 15) << "the chain's last element";
+    }
+
+    // Down the tube towards the lamp, from below and behind it.
+    Look(eye, frame.Row(2) * 30.0f + frame.Row(1) * 6.0f, frame.Row(1), 1.0f);
     int lx = 0, ly = 0;
     ASSERT_TRUE(view.Project(light, lx, ly));
-    gRenderDevice.shadows = 0;
 
     gRenderDevice.flares = 0;
     const std::vector<uint8_t> plain = view.Frame(true);
