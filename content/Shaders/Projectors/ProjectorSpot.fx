@@ -26,10 +26,13 @@ in vec4 vProjected;
 in vec3 vToLight;
 in float vFacing;
 void main() {
-    // Behind the projector and beyond its range nothing is lit.
+    // Behind the projector, beyond its range and outside its cone nothing is lit: those pixels
+    // are dropped before the pattern is read or blended (most of a tube a projector is offered).
     float falloff = clamp(1.0 - length(vToLight) * ProjectorDirection.w, 0.0, 1.0);
     float front = vProjected.w > 0.0 ? vFacing * falloff : 0.0;
     vec2 uv = vProjected.xy / max(vProjected.w, 1e-4) * vec2(0.5, -0.5) + 0.5;
+    if (front <= 0.0 || any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
+        discard;
     vec4 pattern = texture(ProjectorMap, uv) * MaterialColor;
     korvOutput(vec4(pattern.rgb * front, pattern.a * front));
 }
