@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,4 +120,25 @@ TEST_F(StartUpResourcesTest, RacePreloadNamesAreAllPacked)
     EXPECT_EQ(loader.models.size(), size_t(gShipCatalogue.Count() * ShipModelSlotCount));
     for (const std::string& model : loader.models)
         EXPECT_TRUE(HasModel(*archive, OvString(model.c_str()))) << model << " is not packed";
+}
+
+// The announcer's cues a race plays: the laps still to go (2 up to one less than the longest race
+// the single-race page offers), the final lap, the finish, and the kill streaks (2 to 20 in a row).
+TEST_F(StartUpResourcesTest, RaceVoicesAreAllPacked)
+{
+    std::vector<std::string> wanted = {"Sounds.Voice.LapsRemaining", "Sounds.Voice.Lap1Remaining",
+                                       "Sounds.Voice.EndYouWin",     "Sounds.Voice.EndYouLose",
+                                       "Sounds.Voice.EndFirstPlace", "Sounds.Voice.EndSecondPlace",
+                                       "Sounds.Voice.EndThirdPlace"};
+    const OvString lapCounts = *OvConfig::GetString(OvString("game.GamePlay.LapCounts"), OvString("1"));
+    int32_t longest = 1;
+    for (int32_t field = 0; !lapCounts.Field(',', field).IsEmpty(); ++field)
+        longest = std::max(longest, int32_t(lapCounts.Field(',', field).ToInt(10)));
+    EXPECT_GE(longest, 3) << "the sample offers races of several laps";
+    for (int32_t remaining = 2; remaining < longest; ++remaining)
+        wanted.push_back("Sounds.Voice.Laps" + std::to_string(remaining));
+    for (int32_t streak = 2; streak <= 20; ++streak)
+        wanted.push_back("Sounds.Voice.MultiKill" + std::to_string(streak));
+    for (const std::string& name : wanted)
+        EXPECT_TRUE(archive->Exists(OvString(name.c_str()), ResourceType::Ogg)) << name << " is not packed";
 }
