@@ -54,11 +54,9 @@ void SampleTrackFrameByReflectionQuality(benchmark::State& state)
 {
     SampleTrackView view;
     std::string error;
-    if (!view.Open(1024, 768, error))
-        return state.SkipWithError(error.c_str());
-    const OvActor* start = view.FirstStart();
+    const OvActor* start = view.OpenWithStart(1024, 768, error);
     if (!start)
-        return state.SkipWithError("no start location");
+        return state.SkipWithError(error.c_str());
     const int32_t quality = int32_t(state.range(0));
     gRenderDevice.reflectionQuality = quality;
     gReflectionRenderer.Shutdown();

@@ -107,6 +107,17 @@ public:
         gRenderDevice.links.isForeground = nullptr;
     }
 
+    // `Open`, then the first start location; null with the reason in `error`.
+    const OvActor* OpenWithStart(int viewWidth, int viewHeight, std::string& error)
+    {
+        if (!Open(viewWidth, viewHeight, error))
+            return nullptr;
+        const OvActor* start = FirstStart();
+        if (!start)
+            error = "no start location";
+        return start;
+    }
+
     // The first start location, or null.
     OvActor* FirstStart() const
     {
