@@ -60,8 +60,11 @@ constexpr int32_t kFlameSpeed = ParticleEmitterDesc::kSpeed;
 constexpr int32_t kFlameKept[3] = {ParticleEmitterDesc::kRate + 1, ParticleEmitterDesc::kSpeed + 1,
                                    ParticleEmitterDesc::kFadeOut};
 // The smoke's intensity is at most 0.3: as a rate it would give almost no smoke, so its two values
-// drive the start and end alpha, the template's own rate kept.
+// drive the start and end alpha, the template's own rate kept. Taken as the alpha itself, 0.06 at
+// 40 % health shows nothing; the alpha is the template's scaled by the square root of the share of
+// the strongest smoke, so a damaged craft smokes visibly and a wreck at its template's full alpha.
 constexpr int32_t kSmokeValues[2] = {ParticleEmitterDesc::kStartColour + 3, ParticleEmitterDesc::kEndColour + 3};
+constexpr float kStrongestSmoke = 0.3f;
 
 // Templates live outside every world; they are deleted here, never by a world.
 std::map<std::string, std::unique_ptr<OvNewParticleSystem>>& SharedParticles()
@@ -70,12 +73,13 @@ std::map<std::string, std::unique_ptr<OvNewParticleSystem>>& SharedParticles()
     return templates;
 }
 
-float FlameKeptValues(int32_t i)
+// The value `index` of a template's first emitter, as loaded (the format's default without one).
+float TemplateValue(const char* name, int32_t index)
 {
-    const auto found = SharedParticles().find(kFlameName);
+    const auto found = SharedParticles().find(name);
     if (found == SharedParticles().end() || found->second->emitters.IsEmpty())
-        return ParticleEmitterDesc{}[kFlameKept[i]];
-    return found->second->emitters.Front()[kFlameKept[i]];
+        return ParticleEmitterDesc{}[index];
+    return found->second->emitters.Front()[index];
 }
 
 float Key(const char* key, float fallback) { return *OvConfig::GetFloat(OvString(key), fallback); }
@@ -435,7 +439,7 @@ void CTuber::UpdateEngineFlames()
             (*emitter)[kFlameEmission] = 10.0f + 40.0f * ratio;
             (*emitter)[kFlameSpeed] = -10.0f * ratio;
             for (int32_t k = 0; k < 3; ++k)
-                (*emitter)[kFlameKept[k]] = FlameKeptValues(k);
+                (*emitter)[kFlameKept[k]] = TemplateValue(kFlameName, kFlameKept[k]);
         }
     }
 }
@@ -631,8 +635,9 @@ void CTuber::UpdateDamageEffects()
         ParticleEmitterDesc* emitter = FirstEmitter(smoke);
         if (!smoking || !emitter)
             continue;
-        (*emitter)[kSmokeValues[0]] = intensity;
-        (*emitter)[kSmokeValues[1]] = i == 0 ? intensity : 0.0f;
+        const float share = std::sqrt(std::min(intensity / kStrongestSmoke, 1.0f));
+        (*emitter)[kSmokeValues[0]] = TemplateValue(kSmokeNames[i], kSmokeValues[0]) * share;
+        (*emitter)[kSmokeValues[1]] = i == 0 ? TemplateValue(kSmokeNames[i], kSmokeValues[1]) * share : 0.0f;
     }
 }
 

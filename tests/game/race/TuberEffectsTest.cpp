@@ -52,11 +52,14 @@ protected:
         flame->emitters.PushBack(ParticleEmitterDesc{});
         flame->emitters.Front()[ParticleEmitterDesc::kRate + 1] = 7.0f;  // a spread the template keeps
         CTuber::SetSharedParticleTemplate("Assets.Tubers.Trail", flame);
-        for (const char* name : {"Assets.Tubers.DamageSmoke1", "Assets.Tubers.DamageSmoke2"})
+        const float smokeAlphas[2][2] = {{0.6f, 0.3f}, {0.5f, 0.25f}};  // start and end
+        for (int32_t i = 0; i < 2; ++i)
         {
             auto* smoke = new OvNewParticleSystem;
             smoke->emitters.PushBack(ParticleEmitterDesc{});
-            CTuber::SetSharedParticleTemplate(name, smoke);
+            smoke->emitters.Front()[ParticleEmitterDesc::kStartColour + 3] = smokeAlphas[i][0];
+            smoke->emitters.Front()[ParticleEmitterDesc::kEndColour + 3] = smokeAlphas[i][1];
+            CTuber::SetSharedParticleTemplate(i == 0 ? "Assets.Tubers.DamageSmoke1" : "Assets.Tubers.DamageSmoke2", smoke);
         }
         gRenderDevice.motionBlurBoost = 1.0f;
     }
@@ -133,10 +136,18 @@ TEST_F(TuberEffectsTest, ADamagedCraftSmokesBelowHalfHealthOnly)
     ASSERT_NE(craft->damageSmoke[1], nullptr);
     const ParticleEmitterDesc& first = craft->damageSmoke[0]->emitters.Front();
     const ParticleEmitterDesc& second = craft->damageSmoke[1]->emitters.Front();
-    EXPECT_NEAR(first[ParticleEmitterDesc::kStartColour + 3], 0.06f, 1e-5f);
-    EXPECT_NEAR(first[ParticleEmitterDesc::kEndColour + 3], 0.06f, 1e-5f);
-    EXPECT_NEAR(second[ParticleEmitterDesc::kStartColour + 3], 0.06f, 1e-5f);
+    // Intensity 0.06 of at most 0.3: the templates' alphas (0.6 and 0.3 for the first, 0.5 for the
+    // second) times the square root of 0.2.
+    EXPECT_NEAR(CTuber::SmokeIntensity(0.4f, 1.0f), 0.06f, 1e-6f);
+    const float share = std::sqrt(0.2f);
+    EXPECT_NEAR(first[ParticleEmitterDesc::kStartColour + 3], 0.6f * share, 1e-5f);
+    EXPECT_NEAR(first[ParticleEmitterDesc::kEndColour + 3], 0.3f * share, 1e-5f);
+    EXPECT_NEAR(second[ParticleEmitterDesc::kStartColour + 3], 0.5f * share, 1e-5f);
     EXPECT_FLOAT_EQ(second[ParticleEmitterDesc::kEndColour + 3], 0.0f);
+    // A wreck's smoke has the templates' full alpha.
+    craft->health = 0.0f;
+    craft->UpdateDamageEffects();
+    EXPECT_NEAR(first[ParticleEmitterDesc::kStartColour + 3], 0.6f, 1e-5f);
     EXPECT_TRUE(craft->damageSmoke[0]->visible);
 
     craft->health = 0.6f * craft->maximumHealth;
