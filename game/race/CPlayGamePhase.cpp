@@ -26,6 +26,7 @@
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 #include "game/race/RaceCheats.h"
+#include "game/race/RaceTestKeys.h"
 
 namespace
 {
@@ -327,6 +328,8 @@ void CPlayGamePhase::UpdateRunning()
             QuitRace();  // no in-race menu yet: Escape ends the race
     }
     HandleCameraKeys();
+    if (effectTestKeys)
+        RaceTestKeys::Handle(playerTuber);
 }
 
 void CPlayGamePhase::HandleCameraKeys()
