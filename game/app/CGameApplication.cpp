@@ -186,13 +186,7 @@ bool CGameApplication::Initialize(int pass)
 
     // The world is drawn through the render device, so its renderer comes after the device.
     gWorldRendererHost = std::make_unique<OvWorldRendererHost>();
-    // Until the light actors describe themselves, every light of the world is a plain lamp.
-    gWorldRendererHost->describeLight = [](const OvActor& actor, OvWorldRendererHost::LightInfo& info) {
-        if (actor.kind != ActorKind::kLight)
-            return false;
-        OvWorldRendererHost::DescribeLamp(actor.GetWorldMatrix().Translation(), info);
-        return true;
-    };
+    // The world's lights describe themselves (on or off, intensity, range); the host's own default.
 
     options.ApplyRenderSwitches(gRenderDevice);
     OnWindowActivated();

@@ -167,14 +167,6 @@ void CPlayGamePhase::Start()
 
     if (world)
     {
-        // A lamp riding ahead of the race camera lights the tube until the crafts carry lights.
-        lamp = new OvActor();
-        lamp->kind = ActorKind::kLight;
-        lamp->modelFlag = 0;
-        world->AddActor(lamp);
-    }
-    if (world)
-    {
         // The map's own ambient light and fog: without them the crafts' hulls (which have no
         // light map) were lit by their own lamp alone, black on every face turned away from it.
         world->header.Apply();
@@ -226,7 +218,6 @@ void CPlayGamePhase::End()
     CAIKernel::Get().ClearAgents();
     playerTuber = nullptr;
     camera.playerTuber = nullptr;
-    lamp = nullptr;
     if (world)
     {
         OvEngine::Get().FinishPhysicsStep();
@@ -597,8 +588,6 @@ void CPlayGamePhase::UpdateCamera()
     camera.rearViewActive = rearView;
     camera.Update();
     OvPostProcess::radialBlurStrength = camera.radialBlurStrength;
-    if (lamp && playerTuber)
-        lamp->SetPosition(camera.position + camera.direction * 15.0f);
 }
 
 void CPlayGamePhase::RenderPreview()

@@ -164,7 +164,6 @@ public:
     // The chase camera the race is drawn through, and the rear-view control it reads.
     CGameCamera camera;
     uint8_t rearView = 0;
-    OvActor* lamp = nullptr;  // owned by the world
     // Test support only (RaceTestKeys.h): set by the game from the platform's test-support switch.
     uint8_t effectTestKeys = 0;
 

@@ -394,6 +394,8 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The effect test keys, as the game takes them, so a run under a display can be shown them.
+    CPlayGamePhase::Get().effectTestKeys = platform::system::TestSupportSwitch("SCREEN_EFFECTS") ? 1 : 0;
     // The player's documents stay untouched: options and profiles live in a folder of the run.
     const std::filesystem::path documents =
         std::filesystem::temp_directory_path() / ("korv-race-bench-" + std::to_string(getpid()));

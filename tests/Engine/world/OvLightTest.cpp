@@ -319,4 +319,13 @@ TEST_F(OvLightTest, DescribesItselfToTheWorldRenderer)
 
     OvActor plain;
     EXPECT_FALSE(OvLight::Describe(plain, info));
+
+    // The world renderer's host (the game's too) asks the light itself: a switched-off light gives
+    // no lamp, and the range is the light's own, not a stand-in lamp's.
+    OvWorldRendererHost host;
+    ASSERT_TRUE(host.describeLight(*light, info));
+    EXPECT_FLOAT_EQ(info.light.radius, 40.0f);
+    light->enabled = 0;
+    ASSERT_TRUE(host.describeLight(*light, info));
+    EXPECT_FALSE(info.on);
 }
