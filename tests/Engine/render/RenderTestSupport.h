@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +38,14 @@ inline std::vector<uint8_t> Bytes32(int32_t value)
 
 inline void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) { out.insert(out.end(), more.begin(), more.end()); }
 inline void Append32(std::vector<uint8_t>& out, int32_t value) { Append(out, Bytes32(value)); }
+
+// An effect file of the content, by its path under content/Shaders/ ("Special/Motion.fx").
+inline std::string ContentShader(const std::string& path)
+{
+    const char* root = std::getenv("KORV_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/content/Shaders/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // An A8R8G8B8 image whose texel (x, y) of every level is 0xFF000000 | y << 8 | x.
 inline OvDdsImage MakeImage(int32_t width, int32_t height, int32_t levels,

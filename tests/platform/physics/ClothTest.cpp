@@ -90,5 +90,35 @@ TEST_F(ClothTest, BadMeshIsRefusedAndDestroyedClothIsGone) {
     Step();
 }
 
+TEST_F(ClothTest, SheetHangsFromTheStaticBarItsEdgeTouches) {
+    // A 4 x 4 sheet of 8 x 8 quads at y = 3; its edge z = -2 runs inside a static bar, its edge
+    // z = +2 through a trigger. The sheet's group meets nothing: hanging does not need collision.
+    scene->CreateBody(Body(BodyKind::Static, {0, 3, -2}, {Box({3, 0.1f, 0.1f})}));
+    scene->CreateBody(Body(BodyKind::Static, {0, 3, 2}, {Box({3, 0.1f, 0.1f}, 0, trigger::kOnEnter)}));
+    sheet = Ground(8, 4);
+    ClothDesc desc;
+    desc.pose = Matrix::Translated({0, 3, 0});
+    desc.positions = sheet.positions;
+    desc.indices = sheet.indices;
+    desc.group = 2;
+    const ClothId cloth = scene->CreateCloth(desc);
+    ASSERT_NE(cloth, 0u);
+    EXPECT_EQ(scene->AttachClothToStaticShapes(cloth, 0.2f), 9) << "the one edge's nine vertices";
+    EXPECT_EQ(scene->AttachClothToStaticShapes(cloth + 100, 0.2f), 0) << "no such cloth";
+    Steps(300);
+    std::vector<Vec3> positions, normals;
+    ASSERT_TRUE(scene->ReadCloth(cloth, positions, normals));
+    for (int x = 0; x <= 8; ++x) {
+        const Vec3& pinned = positions[std::size_t(x)];
+        EXPECT_FLOAT_EQ(pinned.x, sheet.positions[std::size_t(x)].x) << "pinned " << x;
+        EXPECT_FLOAT_EQ(pinned.y, 3.0f) << "pinned " << x;
+        EXPECT_FLOAT_EQ(pinned.z, -2.0f) << "pinned " << x;
+        const Vec3& free = positions[std::size_t(8 * 9 + x)];
+        ASSERT_TRUE(std::isfinite(free.y));
+        EXPECT_LT(free.y, 0.5f) << "the far edge hangs down " << x;
+        EXPECT_GT(free.y, -3.0f) << "but stays on the sheet " << x;
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
