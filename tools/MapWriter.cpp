@@ -254,6 +254,7 @@ void WriteBanners(const MapSource& s, OvFileStream& out)
         sheet.modelName = banner.sheet.c_str();
         sheet.name = "Banner";
         sheet.physicModel.physicsType = OvPhysicModel::kCloth;
+        sheet.physicModel.startAsleep = 0;  // it must settle on the rod, not stay flat
         for (OvActor* actor : {&rod, &sheet})
         {
             actor->physicModel.group = kDecorationGroup;

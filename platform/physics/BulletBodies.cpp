@@ -638,6 +638,9 @@ ClothId BulletScene::CreateCloth(const ClothDesc& desc) {
     const float density = PositiveOr(desc.density, 0.02f, "cloth density");
     soft.setTotalMass(std::max(area * density, btScalar(1e-3)), true);
     soft.getCollisionShape()->setMargin(PositiveOr(desc.thickness, 0.2f, "cloth thickness"));
+    // Bullet leaves the node normals at zero until the cloth's first step: a cloth read back
+    // before it (or one asleep from the start) would otherwise hand out normals of length 0.
+    soft.updateNormals();
     cloth->id = nextCloth_++;
     cloth->tag.cloth = cloth->id;
     cloth->tag.group = ValidGroup(desc.group) ? desc.group : 0;

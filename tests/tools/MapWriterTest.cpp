@@ -118,6 +118,7 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(rod->physicModel.physicsType, OvPhysicModel::kStaticBox);
     EXPECT_EQ(banner->physicModel.physicsType, OvPhysicModel::kCloth);
+    EXPECT_EQ(banner->physicModel.startAsleep, 0) << "a sleeping cloth would never hang";
     EXPECT_EQ(banner->modelName, "Maps.Models.StartBanner");
     EXPECT_EQ(rod->modelName, "Maps.Models.StartBannerRod");
     const OvMatrix frame = CentreLineFrame(source, source.banners[0].t);

@@ -37,6 +37,10 @@ TEST_F(ClothTest, SheetRestsOnTheBox) {
     ASSERT_NE(cloth, 0u);
     EXPECT_EQ(scene->ClothUserData(cloth), this);
     EXPECT_NEAR(Centre(cloth).y, 3.0f, 1e-4f);  // world space from the start
+    std::vector<Vec3> unstepped, unsteppedNormals;
+    ASSERT_TRUE(scene->ReadCloth(cloth, unstepped, unsteppedNormals));
+    for (const Vec3& n : unsteppedNormals)  // unit normals before the first step too
+        ASSERT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-4f);
     Steps(300);
     EXPECT_NEAR(Centre(cloth).y, 1.1f, 0.3f);
     std::vector<Vec3> positions, normals;
