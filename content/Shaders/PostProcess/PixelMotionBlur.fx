@@ -2,8 +2,9 @@
 // holds the view depth in red and the drawing actor's factor in green (the velocity pass); the
 // pixel's place a moment ago comes from its view position through InvViewMulPrevViewProj
 // (shared), and the streak is that motion times the factor times PixelMotionBlurFactor (shared)
-// times 20, at most a twentieth of the screen (a camera cut must not smear the whole picture).
-// Green 0, or nothing drawn (depth 0), leaves the pixel as it is.
+// times 20, at most a 25th of the screen (a camera cut must not smear the whole picture).
+// Green 0, or nothing drawn (depth 0), leaves the pixel as it is, and taps that land there count
+// as this pixel.
 @sampler Source 0
 @sampler Velocity 7
 @common
@@ -20,7 +21,7 @@ void main() {
 @fragment
 in vec2 vUv;
 const float kStreakScale = 20.0;
-const float kLongestStreak = 0.05;
+const float kLongestStreak = 0.04;
 void main() {
     vec2 stored = texture(Velocity, vUv).rg;
     vec2 motion = vec2(0.0);
@@ -36,9 +37,14 @@ void main() {
                 motion *= kLongestStreak / span;
         }
     }
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < 6; ++i)
-        sum += texture(Source, vUv - motion * (float(i) / 5.0)).rgb;
+    // A tap on something that does not blur (green 0: a craft, the sky) takes this pixel's own
+    // colour instead, so the crafts are not smeared over the walls around them.
+    vec3 here = texture(Source, vUv).rgb;
+    vec3 sum = here;
+    for (int i = 1; i < 6; ++i) {
+        vec2 uv = vUv - motion * (float(i) / 5.0);
+        sum += texture(Velocity, uv).g > 0.0 ? texture(Source, uv).rgb : here;
+    }
     korvOutput(vec4(sum / 6.0, 1.0));
 }
 @technique Default
