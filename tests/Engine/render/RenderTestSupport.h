@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Engine/foundation/OvFileSystem.h"
 #include "Engine/foundation/OvFileStream.h"
 #include "Engine/render/OvDds.h"
@@ -84,8 +86,10 @@ protected:
     {
         platform::system::UseBackend(platform::system::Backend::Scripted);
         platform::system::scripted::Reset();
+        // The process id keeps two runs of one test (two build trees at once) out of each other's way.
         root = std::filesystem::temp_directory_path() /
-               ("korv-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("korv-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         recording = std::make_shared<platform::gpu::Recording>();
