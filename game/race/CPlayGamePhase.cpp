@@ -174,6 +174,9 @@ void CPlayGamePhase::Start()
     }
     if (world)
     {
+        // The map's own ambient light and fog: without them the crafts' hulls (which have no
+        // light map) were lit by their own lamp alone, black on every face turned away from it.
+        world->header.Apply();
         camera.SetNearPlane(world->header.nearPlane);
         camera.SetFarPlane(world->header.farPlane);
     }
