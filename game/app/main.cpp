@@ -4,6 +4,7 @@
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvString.h"
 #include "game/race/CAIKernel.h"
+#include "game/race/CPlayGamePhase.h"
 #include "game/app/CGameApplication.h"
 #include "platform/system/System.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     if (platform::system::TestSupportSwitch("PHASE_TRACE"))
         OvPhaseManager::Get().SetTopObserver(TracePhase);
     CAIKernel::Get().autopilotHuman = platform::system::TestSupportSwitch("AUTOPILOT");
+    CPlayGamePhase::Get().effectTestKeys = platform::system::TestSupportSwitch("SCREEN_EFFECTS") ? 1 : 0;
     // One copy of the game at a time; the guard lasts as long as this process.
     if (platform::system::AcquireInstanceGuard("BRENX_Korvathane") == platform::system::InstanceGuard::AlreadyRunning)
     {

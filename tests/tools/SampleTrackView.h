@@ -107,6 +107,17 @@ public:
         gRenderDevice.links.isForeground = nullptr;
     }
 
+    // `Open`, then the first start location; null with the reason in `error`.
+    const OvActor* OpenWithStart(int viewWidth, int viewHeight, std::string& error)
+    {
+        if (!Open(viewWidth, viewHeight, error))
+            return nullptr;
+        const OvActor* start = FirstStart();
+        if (!start)
+            error = "no start location";
+        return start;
+    }
+
     // The first start location, or null.
     OvActor* FirstStart() const
     {
@@ -125,6 +136,23 @@ public:
         camera.farPlane = 3000.0f;
         camera.Update();
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
+    }
+
+    // A craft of the sample fleet `ahead` units in front of the camera and a little below it,
+    // facing the way the camera looks; null when its model does not load. The map owns it.
+    OvActor* AddCraft(const char* modelName, float ahead)
+    {
+        auto* craft = new OvActor();
+        craft->modelName = modelName;
+        craft->hasPhysics = 0;
+        OvMatrix facing;
+        facing.SetRow(0, OvNormalize(OvCross(camera.up, camera.direction)));
+        facing.SetRow(1, camera.up);
+        facing.SetRow(2, camera.direction);
+        const OvVector3 at = camera.position + camera.direction * ahead - camera.up * 1.2f;
+        craft->SetPositionAndRotation(at.x, at.y, at.z, facing);
+        map->AddActor(craft);  // placed first: its bounds are taken where it stands
+        return craft->model ? craft : nullptr;
     }
 
     // The pixel the camera puts `point` on; false behind it or off the view.

@@ -237,6 +237,31 @@ TEST_F(OvPostProcessGl, TheChainFollowsAModeChangeToItsNewSize)
     EXPECT_LT(differing, 256 * 192 / 10);
 }
 
+// The screen pulse's bloom kick reaches the bloom: the same picture comes out brighter under a
+// larger bloom scale (handed to the effect with the camera's shared values).
+TEST_F(OvPostProcessGl, ALargerBloomScaleBrightensThePicture)
+{
+    ASSERT_TRUE(StartGl());
+    SetSwitches(1, 0, 0, 0);
+    ASSERT_TRUE(OvPostProcess::Reinitialize());
+    ASSERT_EQ(OvPostProcess::effects.Count(), 1);
+    const auto brightness = [this](float scale) {
+        gRenderDevice.bloomScale = scale;
+        OvCameraTransforms camera;
+        gRenderDevice.SetCamera(&camera);
+        DrawScene();
+        const std::vector<uint8_t> screen = RenderToBackBuffer();
+        long total = 0;
+        for (size_t i = 0; i < screen.size(); i += 4)
+            total += screen[i] + screen[i + 1] + screen[i + 2];
+        return total;
+    };
+    const long plain = brightness(1.0f);
+    const long kicked = brightness(9.0f);
+    gRenderDevice.bloomScale = 1.0f;
+    EXPECT_GT(kicked, plain + plain / 20);
+}
+
 // The race's screen effects: monochrome at 0 is grey (and at 1 the picture itself), both waves move
 // the picture.
 TEST_F(OvPostProcessGl, MonochromeGreysByItsParameterAndTheWavesDistort)
