@@ -61,6 +61,12 @@ public:
                                    std::filesystem::copy_options::overwrite_existing, copyError);
         if (copyError)
             return Fail(error, "the built map is missing");
+        // The views are judged sharp, as the game's default options show them: no depth of field
+        // and no motion blur (the camera jumps between views would streak them).
+        keptDepthOfField = gRenderDevice.depthOfField;
+        keptMotionBlurMode = gRenderDevice.motionBlurMode;
+        gRenderDevice.depthOfField = 0;
+        gRenderDevice.motionBlurMode = 0;
         if (!gRenderDevice.Create(sys::GetNativeWindow().handle, width, height, 0, 0, false, 1, 0, true))
             return Fail(error, gRenderDevice.lastError.Text());
         if (!gMaterialManager.Initialize() || !gMeshManager.Initialize())
@@ -105,6 +111,8 @@ public:
         gMaterialManager.fileSystem = gMeshManager.fileSystem = nullptr;
         gRenderDevice.renderCallback = nullptr;
         gRenderDevice.links.isForeground = nullptr;
+        gRenderDevice.depthOfField = keptDepthOfField;
+        gRenderDevice.motionBlurMode = keptMotionBlurMode;
     }
 
     // `Open`, then the first start location; null with the reason in `error`.
@@ -200,6 +208,8 @@ public:
     OvActor* lamp = nullptr;
     OvCamera camera;
     int width = 0, height = 0;
+    uint8_t keptDepthOfField = 1;
+    int32_t keptMotionBlurMode = 2;
 
 private:
     static bool Fail(std::string& error, const char* text)

@@ -44,6 +44,8 @@ struct BenchOptions
     int32_t shadows = -1;  // -1: the options' default
     int32_t flares = -1;
     int32_t anisotropy = -1;
+    int32_t motionBlur = -1;    // the options' motion-blur mode: 0 off, 1 radial, 2 per pixel
+    int32_t depthOfField = -1;
     int32_t reflection = -1;  // the video option's reflection quality, 1 to 4
     std::vector<std::string> tracks;
     std::string json;
@@ -83,7 +85,7 @@ void Usage()
 {
     std::printf(
         "race_run [--frames=N] [--size=WxH] [--track=NAME]... [--json=FILE] [--shadows=0|1] [--flares=0|1]\n"
-        "          [--anisotropy=N] [--reflection=1..4]\n"
+        "          [--anisotropy=N] [--reflection=1..4] [--motion-blur=0|1|2] [--dof=0|1]\n"
         "  Runs six AI crafts on each track (default: the sample tracks) and times N frames after\n"
         "  the countdown, on the package and maps beside the program.\n");
 }
@@ -119,6 +121,10 @@ bool ParseArguments(int argc, char** argv, BenchOptions& options)
             options.flares = std::atoi(text) != 0;
         else if (const char* text = value("--anisotropy="))
             options.anisotropy = std::max(1, std::atoi(text));
+        else if (const char* text = value("--motion-blur="))
+            options.motionBlur = std::clamp(std::atoi(text), 0, 2);
+        else if (const char* text = value("--dof="))
+            options.depthOfField = std::atoi(text) != 0;
         else if (const char* text = value("--reflection="))
             options.reflection = std::clamp(std::atoi(text), 1, 4);
         else
@@ -418,6 +424,10 @@ int main(int argc, char** argv)
         settings.shadows = uint8_t(options.shadows);
     if (options.anisotropy >= 0)
         settings.anisotropy = options.anisotropy;
+    if (options.motionBlur >= 0)
+        settings.motionBlur = options.motionBlur;
+    if (options.depthOfField >= 0)
+        settings.depthOfField = uint8_t(options.depthOfField);
     if (options.reflection >= 1)
         settings.reflection = options.reflection;
     settings.Save();
