@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -109,6 +110,15 @@ TEST(BuiltParticleContent, EveryResourceReadsBackWithItsMaterial)
         EXPECT_TRUE(ReadMaterialRecord(archive.Stream(), material));
         archive.CloseRead();
         EXPECT_TRUE(archive.Exists(material.textureNames[0], ResourceType::Texture)) << material.textureNames[0].Text();
+        if (std::string(name).starts_with("Assets.Tubers.DamageSmoke"))
+        {
+            // Dark smoke shows only blended over the picture: the legacy particle shader name would
+            // make the loader turn it additive. It rides with the craft, or racing speed leaves it
+            // behind the camera at once.
+            EXPECT_STRNE(material.shaderName.Text(), "Shaders.Default.ParticleSystem");
+            EXPECT_EQ(material.destinationBlend, 6);
+            EXPECT_EQ(system.localSpace, 1);
+        }
     }
     for (const char* material : {"Materials.Trails.Tuber", "MapEditor.Materials.DefaultParticleSystem"})
         EXPECT_TRUE(archive.Exists(material, ResourceType::Material)) << material;
