@@ -267,6 +267,37 @@ TEST_F(AIAgentTest, AtAForkSlotsOfOppositeParityTakeOppositeBranchesAndSwapThemN
     (void)even;
 }
 
+TEST_F(AIAgentTest, TheTargetNodeLiesAheadOfTheCraftsOwnNodeInTheFirstNodesOfABranch)
+{
+    // fork -> a1 -> a2 -> a3 -> a4: two nodes into the branch the fork is still in reach behind.
+    std::vector<std::unique_ptr<OvPathNode>> nodes;
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        nodes.push_back(std::make_unique<OvPathNode>());
+        nodes.back()->linkKind = i == 0 ? PathLinkKind::kFork : PathLinkKind::kPlain;
+        if (i > 0)
+        {
+            nodes[i - 1]->next = nodes[i].get();
+            nodes[i]->previous = nodes[i - 1].get();
+        }
+    }
+    AddRacer(2, ParticipantAIMedium);
+    StartKernel();
+    CTuber* craft = gRaceSetup.GetParticipant(2)->craft;
+    OvPathNode* base = nullptr;
+    auto* motorics = static_cast<CAgentMotoricsStandardTube*>(Agent(2)->standardMotorics);
+    struct Case
+    {
+        int32_t at, target, base;
+    };
+    for (const Case c : {Case{0, 2, 1}, Case{1, 2, 1}, Case{2, 3, 2}, Case{3, 4, 3}})
+    {
+        craft->currentNode = nodes[c.at].get();
+        EXPECT_EQ(motorics->FindTargetNode(base), nodes[c.target].get()) << "at node " << c.at;
+        EXPECT_EQ(base, nodes[c.base].get()) << "at node " << c.at;
+    }
+}
+
 TEST_F(AIAgentTest, HardAgentLeadingTheHumanHyperBrakesUntilItsPlaceChanges)
 {
     CTuber* human = AddRacer(0, ParticipantHuman);
