@@ -196,6 +196,9 @@ public:
     CAgentMotorics* autopilotMotorics = nullptr;
     int32_t placeAtHyperbrakeStart = 0;
     uint8_t mayFire = 1;
+    // Test support's autopilot of the human racer: its craft is steered and rolled as an AI
+    // craft is (smoothed turns, roll correction), not as a finished human's.
+    uint8_t flownAsAI = 0;
     const AIDifficultySettings* settings = nullptr;
     float catchUpFraction = 0.0f;
     float catchUpTimer = 0.0f;

@@ -219,7 +219,7 @@ void CAgentMotoricsStandardTube::Steer(CInputMessage& record)
         craft->aiFlyingCoef = coefficient;
     }
 
-    if (participant->kind != ParticipantHuman)
+    if (participant->kind != ParticipantHuman || agent->flownAsAI)
     {
         if (agent->level >= CAgent::kLevelMedium && craft->speed < 0.9f * craft->maximumSpeed)
         {

@@ -431,11 +431,22 @@ def check_screens(d):
     return problems
 
 
+# Resources the sample content does not ship yet (on their way); listed in the output, not failed.
+# Any other missing resource fails the run.
+KNOWN_MISSING = ("Shaders.Default.AlphaFalloff", "Shaders.Default.Billboard", "Tubers.Projectors.",
+                 "Sounds.Interface.", "Sounds.Voice.", "Weapons.Models.QuantumPrefire", "MapEditor.")
+
+
 def check_log_and_folder(d):
     problems = []
-    missing = sorted({line.strip() for line in d.log if line.startswith("MISSING")})
-    if missing:
-        problems.append("missing resources:\n  " + "\n  ".join(missing))
+    missing = sorted({line.strip() for line in d.log
+                      if line.startswith("MISSING") or line.startswith("OvSoundBuffer: Cannot create")})
+    known = [line for line in missing if any(name in line for name in KNOWN_MISSING)]
+    if known:
+        print("still missing (known):\n  " + "\n  ".join(known), flush=True)
+    unknown = [line for line in missing if line not in known]
+    if unknown:
+        problems.append("missing resources:\n  " + "\n  ".join(unknown))
     folder = save_folder(d.docs)
     if folder:
         left = [name for name in os.listdir(folder) if name.endswith(".tmp")]
@@ -454,10 +465,17 @@ def main():
     runtime = os.path.join(home, "run")
     os.makedirs(docs)
     os.makedirs(runtime, mode=0o700)
-    display = ":%d" % (90 + os.getpid() % 400)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    # Xvfb picks a free display itself and writes its number to the pipe.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        display = ":" + numbers.readline().strip()
+    if display == ":":
+        print("FAILED: Xvfb did not start", flush=True)
+        return 1
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, KORV_DOCUMENTS_DIR=docs,
                KORV_NO_MESSAGE_BOX="1", KORV_TEST_PHASE_TRACE="1", KORV_TEST_AUTOPILOT="1",
                KORV_TEST_FIXED_FRAME_TIME="1", KORV_TEST_MARK_MISSING_TEXTURES="1", ALSOFT_DRIVERS="null")

@@ -124,6 +124,7 @@ TEST_F(AIAgentTest, TestAutopilotGivesTheHumanAHardAgentOnlyWhileSwitchedOn)
     EXPECT_EQ(Agent(0)->level, CAgent::kLevelHard);
     EXPECT_EQ(Agent(0)->autopilotMotorics, Agent(0)->standardMotorics);
     EXPECT_EQ(CAIKernel::Get().agents.At(0), Agent(0));  // slot order
+    EXPECT_EQ(Agent(0)->flownAsAI, 1);  // steered and rolled as the AI crafts are
 
     StartKernel();
     EXPECT_EQ(Agent(0), nullptr);
@@ -172,6 +173,7 @@ TEST_F(AIAgentTest, RaceServicesReadTheAgentAndGiveTheFinishedHumanAHardAutopilo
     EXPECT_EQ(agent->level, CAgent::kLevelHard);
     EXPECT_EQ(agent->autopilotMotorics, agent->standardMotorics);
     EXPECT_EQ(agent->mayFire, 0);
+    EXPECT_EQ(agent->flownAsAI, 0);
     EXPECT_EQ(CAIKernel::Get().agents.Count(), 2);
 }
 
