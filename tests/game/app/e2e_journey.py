@@ -207,6 +207,16 @@ class Driver:
             time.sleep(0.5)
         time.sleep(settle)  # fades done
 
+    def wait_log(self, pattern, since, limit=120.0):
+        """Waits for a log line matching the pattern among the lines after the first `since`."""
+        deadline = time.time() + limit
+        while not any(re.match(pattern, line) for line in self.game.lines[since:]):
+            if self.game.process.poll() is not None:
+                self.fail("the game ended while waiting for %r" % pattern)
+            if time.time() > deadline:
+                self.fail("no %r in the log" % pattern)
+            time.sleep(0.5)
+
     def to_screen(self, x, y):
         # The UI box keeps the 1024 x 768 aspect, centred in the window, scaled to fit it.
         self.focus()
@@ -312,7 +322,10 @@ def tournament_one(d, pause):
         time.sleep(10.0)
         d.shot("loading-%d" % race)
         # A key bound to nothing in the race: the loading screen does not consume it.
+        since = len(d.game.lines)
         d.wait_phase("CPlayGamePhase", 240, poke=lambda: d.key("b"))
+        d.wait_log(r"race: state 3", since)  # the countdown: the race is on screen
+        time.sleep(1.0)
         d.shot("race-%d-start" % race)
         if race == 1 and pause:
             # The countdown ignores Escape: press until the menu is up.
@@ -478,7 +491,11 @@ def main():
         return 1
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, KORV_DOCUMENTS_DIR=docs,
                KORV_NO_MESSAGE_BOX="1", KORV_TEST_PHASE_TRACE="1", KORV_TEST_AUTOPILOT="1",
-               KORV_TEST_FIXED_FRAME_TIME="1", KORV_TEST_MARK_MISSING_TEXTURES="1", ALSOFT_DRIVERS="null")
+               KORV_TEST_FIXED_FRAME_TIME="1", KORV_TEST_MARK_MISSING_TEXTURES="1", ALSOFT_DRIVERS="null",
+               # As every test runs under the sanitizers: system libraries' leaks are not ours.
+               ASAN_OPTIONS="detect_leaks=1:abort_on_error=0",
+               LSAN_OPTIONS="suppressions=%s:print_suppressions=0" % os.path.join(SRC, "tests/lsan.supp"),
+               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
     env.pop("SDL_VIDEODRIVER", None)
     driver = Driver(env, display, docs)
     began = time.time()

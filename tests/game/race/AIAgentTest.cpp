@@ -131,6 +131,54 @@ TEST_F(AIAgentTest, TestAutopilotGivesTheHumanAHardAgentOnlyWhileSwitchedOn)
     EXPECT_EQ(CAIKernel::Get().agents.Count(), 1);
 }
 
+TEST_F(AIAgentTest, TheTestAutopilotPutsAStalledCraftBackOnThePathAheadFacingAlongIt)
+{
+    // a -> b -> c along +x, the craft wedged beside a and looking back along -z.
+    std::vector<std::unique_ptr<OvPathNode>> nodes;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        nodes.push_back(std::make_unique<OvPathNode>());
+        OvMatrix pose = OvMatrixRotationY(kOvPi * 0.5f);  // forward (z) along +x
+        pose.SetTranslation({100.0f * float(i), 0.0f, 0.0f});
+        nodes.back()->SetLocalMatrix(pose);
+        if (i > 0)
+        {
+            nodes[i - 1]->next = nodes[i].get();
+            nodes[i]->previous = nodes[i - 1].get();
+        }
+    }
+    CTuber* craft = AddRacer(0, ParticipantHuman, {5.0f, 3.0f, 0.0f});
+    CAIKernel::Get().autopilotHuman = true;
+    StartKernel();
+    CAIKernel::Get().autopilotHuman = false;
+    CAgent* pilot = Agent(0);
+    craft->currentNode = nodes[0].get();
+    craft->ghost = 1;
+
+    // Headway resets the count; creeping on (under the headway) does not.
+    constexpr float kFrame = 0.5f;
+    EXPECT_FALSE(pilot->RecoverWhenStalled(*craft, kFrame));
+    craft->totalDistance = CAgent::kStallHeadway + 1.0f;
+    EXPECT_FALSE(pilot->RecoverWhenStalled(*craft, kFrame));
+    bool recovered = false;
+    float stalled = 0.0f;
+    for (; stalled < 10.0f && !recovered; stalled += kFrame)
+    {
+        craft->totalDistance += 1.0f;
+        recovered = pilot->RecoverWhenStalled(*craft, kFrame);
+    }
+    ASSERT_TRUE(recovered);
+    EXPECT_NEAR(stalled, CAgent::kStallSeconds, kFrame);
+    EXPECT_NEAR(OvLength(craft->GetWorldPosition() - OvVector3{100.0f, 0.0f, 0.0f}), 0.0f, 1e-3f);
+    EXPECT_NEAR(OvDot(craft->ForwardAxis(), {1.0f, 0.0f, 0.0f}), 1.0f, 1e-4f);
+    EXPECT_EQ(craft->ghost, 0);
+
+    // A finished craft is left alone.
+    craft->finished = 1;
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_FALSE(pilot->RecoverWhenStalled(*craft, kFrame));
+}
+
 TEST_F(AIAgentTest, SettingsAreCopiedAtRaceStartAndTheFourthBlockRepeatsTheHardOne)
 {
     LoadIni("AI", "[Medium]\nOverSpeed=1.3\nPickupLookup=5\n[Hard]\nFlyingCoef=0.9\nMaxHPModifier=1.5\n");
