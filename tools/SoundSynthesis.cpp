@@ -131,6 +131,21 @@ std::vector<double> Click(const SoundRecipe& r, size_t frames)
     });
 }
 
+// A heartbeat: a low double thump (the second softer) at the start of each beat; it loops, one
+// beat long, so silence ends the sound as it begins.
+std::vector<double> HeartBeat(const SoundRecipe& r, size_t frames)
+{
+    const double pitch = std::clamp(double(r.frequency), 30.0, 200.0);
+    const auto thump = [pitch](double t) {
+        if (t < 0.0)
+            return 0.0;
+        // The pitch drops a little as the thump dies away.
+        return std::sin(kTwoPi * pitch * (1.0 + 0.6 * std::exp(-25.0 * t)) * t) * std::exp(-18.0 * t) *
+               std::min(1.0, t / 0.004);
+    };
+    return Generate(frames, [&](double t, double) { return thump(t) + 0.7 * thump(t - 0.22); });
+}
+
 void Clamp(std::vector<double>& signal)
 {
     for (double& value : signal)
@@ -266,6 +281,7 @@ std::vector<int16_t> SynthesizeSound(const SoundRecipe& recipe)
     case SoundKind::Explosion: signal = Explosion(recipe, frames); break;
     case SoundKind::Pickup: signal = Pickup(recipe, frames); break;
     case SoundKind::Click: signal = Click(recipe, frames); break;
+    case SoundKind::HeartBeat: signal = HeartBeat(recipe, frames); break;
     case SoundKind::Music: break;
     }
     Clamp(signal);
@@ -277,7 +293,7 @@ bool ParseSoundRecipe(const std::string& text, SoundRecipe& recipe, std::string&
     static const std::pair<const char*, SoundKind> kinds[] = {
         {"tone", SoundKind::Tone},         {"hum", SoundKind::Hum},       {"shot", SoundKind::Shot},
         {"explosion", SoundKind::Explosion}, {"pickup", SoundKind::Pickup}, {"click", SoundKind::Click},
-        {"music", SoundKind::Music},
+        {"music", SoundKind::Music},       {"heartbeat", SoundKind::HeartBeat},
     };
     recipe = SoundRecipe{};
     std::istringstream lines(text);
@@ -350,26 +366,102 @@ bool ParseSoundRecipe(const std::string& text, SoundRecipe& recipe, std::string&
     return true;
 }
 
+bool ParseSoundSeries(const std::string& text, SoundRecipe& recipe, int& first, int& last, std::string& error)
+{
+    // The "numbers" line is the series' own; the rest is an ordinary recipe.
+    std::istringstream lines(text);
+    std::string line, rest;
+    bool numbered = false;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t equals = line.find('=');
+        const size_t start = line.find_first_not_of(" \t");
+        if (equals != std::string::npos && start != std::string::npos && line.compare(start, 7, "numbers") == 0)
+        {
+            char dash = 0;
+            std::istringstream value(line.substr(equals + 1));
+            if (!(value >> first >> dash >> last) || dash != '-' || first < 0 || last < first || last - first >= 100)
+            {
+                error = "line " + std::to_string(number) + ": numbers must read first-last, at most 100 of them";
+                return false;
+            }
+            numbered = true;
+            rest += "\n";  // keeps the other lines' numbers
+            continue;
+        }
+        rest += line + "\n";
+    }
+    if (!numbered)
+    {
+        error = "no numbers line";
+        return false;
+    }
+    return ParseSoundRecipe(rest, recipe, error);
+}
+
+SoundRecipe SeriesMember(const SoundRecipe& recipe, int first, int number)
+{
+    // A semitone up for each number, so that no two members sound alike.
+    SoundRecipe member = recipe;
+    const float step = std::pow(2.0f, float(number - first) / 12.0f);
+    member.frequency = std::min(recipe.frequency * step, 20000.0f);
+    member.endFrequency = std::min(recipe.endFrequency * step, 20000.0f);
+    return member;
+}
+
+namespace
+{
+bool ReadRecipeSource(const ContentSource& source, std::string& text, std::string& error)
+{
+    std::ifstream in(source.path, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot be read";
+        return false;
+    }
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool Encode(const SoundRecipe& recipe, std::vector<uint8_t>& bytes, std::string& error)
+{
+    bytes = OvEncodeOggVorbis(SynthesizeSound(recipe), SynthesizedChannels(recipe), kSynthesisRate);
+    if (bytes.empty())
+    {
+        error = "the Vorbis encoder refused it";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 void RegisterSoundConverter(ContentBuilder& builder)
 {
     builder.Register({"sound", ResourceType::Ogg,
                       [](const ContentSource& source, std::vector<uint8_t>& bytes, std::string& error) {
-                          std::ifstream in(source.path, std::ios::binary);
-                          if (!in)
-                          {
-                              error = "cannot be read";
-                              return false;
-                          }
-                          const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                          std::string text;
                           SoundRecipe recipe;
-                          if (!ParseSoundRecipe(text, recipe, error))
-                              return false;
-                          bytes = OvEncodeOggVorbis(SynthesizeSound(recipe), SynthesizedChannels(recipe), kSynthesisRate);
-                          if (bytes.empty())
-                          {
-                              error = "the Vorbis encoder refused it";
-                              return false;
-                          }
-                          return true;
+                          return ReadRecipeSource(source, text, error) && ParseSoundRecipe(text, recipe, error) &&
+                                 Encode(recipe, bytes, error);
                       }});
+    ContentConverter series{
+        "sounds", ResourceType::Ogg, [](const ContentSource&, std::vector<uint8_t>&, std::string&) { return true; },
+        [](const ContentSource& source, std::vector<ContentExtra>& extras, std::string& error) {
+            std::string text;
+            SoundRecipe recipe;
+            int first = 0, last = 0;
+            if (!ReadRecipeSource(source, text, error) || !ParseSoundSeries(text, recipe, first, last, error))
+                return false;
+            for (int number = first; number <= last; ++number)
+            {
+                std::vector<uint8_t> bytes;
+                if (!Encode(SeriesMember(recipe, first, number), bytes, error))
+                    return false;
+                extras.push_back({source.folder, source.subfolder, source.name + std::to_string(number), ResourceType::Ogg,
+                                  std::move(bytes)});
+            }
+            return true;
+        }};
+    series.extrasOnly = true;
+    builder.Register(std::move(series));
 }

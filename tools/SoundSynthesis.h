@@ -3,9 +3,9 @@
 // Sample sounds and music made from a few numbers, for content that ships no recorded audio.
 // A recipe source (content/Sounds/<Category>/<Name>.sound) holds "key=value" lines:
 //
-//   kind=hum          tone, hum, shot, explosion, pickup, click or music
+//   kind=hum          tone, hum, shot, explosion, pickup, click, heartbeat or music
 //   seconds=2         length (music is rounded to whole bars so that it loops)
-//   frequency=110     base pitch in Hz (hum, tone, shot, pickup; the key of music)
+//   frequency=110     base pitch in Hz (hum, tone, shot, pickup, heartbeat; the key of music)
 //   endFrequency=220  where a shot's sweep ends
 //   amplitude=0.6     peak level, 0 to 1
 //   tempo=112         music: beats per minute
@@ -13,6 +13,10 @@
 //   channels=1        1 or 2 (music is always stereo)
 //
 // '#' starts a comment line. Sounds placed in the world must be mono to be positioned.
+//
+// A numbered series (content/Sounds/<Category>/<Name>.sounds) is a recipe with one more line,
+// "numbers=2-20": it makes the sounds <Name>2 to <Name>20 (no sound of its own name), each a
+// semitone above the one before.
 
 #include <cstdint>
 #include <string>
@@ -20,7 +24,7 @@
 
 class ContentBuilder;
 
-enum class SoundKind { Tone, Hum, Shot, Explosion, Pickup, Click, Music };
+enum class SoundKind { Tone, Hum, Shot, Explosion, Pickup, Click, HeartBeat, Music };
 
 struct SoundRecipe
 {
@@ -44,5 +48,11 @@ bool ParseSoundRecipe(const std::string& text, SoundRecipe& recipe, std::string&
 std::vector<int16_t> SynthesizeSound(const SoundRecipe& recipe);
 int SynthesizedChannels(const SoundRecipe& recipe);
 
-// The "sound" converter: recipe sources become "ogg" resources.
+// A series source: its recipe and its first and last number; false with `error` naming the line.
+bool ParseSoundSeries(const std::string& text, SoundRecipe& recipe, int& first, int& last, std::string& error);
+// Member `number` of a series that starts at `first`.
+SoundRecipe SeriesMember(const SoundRecipe& recipe, int first, int number);
+
+// The "sound" converter: recipe sources become "ogg" resources; and the "sounds" converter of
+// numbered series.
 void RegisterSoundConverter(ContentBuilder& builder);

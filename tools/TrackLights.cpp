@@ -15,6 +15,29 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kRoofInset = 0.2f;       // of the radius, below the roof
 constexpr float kBakedBrightness = 1.8f;  // the baked light before it is clamped to 1
+// The lens-flare chain: faint, and a quarter of the screen wide at its largest element.
+constexpr float kFlareElementIntensity = 0.45f;
+constexpr float kFlareElementSize = 0.25f;
+constexpr float kGlowWidth = 0.25f;
+
+// One element texture for the whole chain, or five, comma-separated.
+bool ReadFlareTextures(std::istringstream& in, TrackLight& light)
+{
+    std::string names;
+    if (!(in >> names))
+        return false;
+    std::vector<std::string> parts;
+    std::istringstream list(names);
+    for (std::string part; std::getline(list, part, ',');)
+        parts.push_back(part);
+    constexpr size_t kCount = TrackLight::kFlareElements;
+    if (parts.size() != 1 && parts.size() != kCount)
+        return false;
+    for (size_t i = 0; i < kCount; ++i)
+        if ((light.flare[i] = parts.size() == 1 ? parts[0] : parts[i]).empty())
+            return false;
+    return true;
+}
 
 bool ReadLightValues(std::istringstream& in, TrackLight& light)
 {
@@ -66,11 +89,16 @@ void WriteLight(const MapSource& source, const TrackLight& track, OvFileStream& 
         light.AddKeyFrame(Key(track, 1.0f, 1.0f));
         light.textureSwitch = 1;
         light.textureName = track.material.c_str();
-        light.textureValues[0] = light.textureValues[1] = 0.12f;
+        // A round halo on a 4:3 screen, a quarter of its width across.
+        light.textureValues[0] = kGlowWidth;
+        light.textureValues[1] = kGlowWidth * 4.0f / 3.0f;
         light.textureValues[2] = 1.0f;
+        light.textureValues[3] = kFlareElementIntensity;
+        light.textureValues2[0] = light.textureValues2[1] = kFlareElementSize;
         light.textureSetSwitch = 1;
-        for (OvString& name : light.textureSetNames)
-            name = track.flare.c_str();
+        static_assert(OvLight::kTextureSetSize == int32_t(TrackLight::kFlareElements));
+        for (int32_t i = 0; i < OvLight::kTextureSetSize; ++i)
+            light.textureSetNames[i] = track.flare[size_t(i)].c_str();
         break;
     }
     out.WriteInt32(ActorKind::kLight);
@@ -123,7 +151,7 @@ bool ParseTrackExtra(const std::string& key, std::istringstream& in, TrackExtras
             return false;
         if (light.kind != TrackLight::Kind::Warning && !(in >> light.material))
             return false;
-        if (light.kind == TrackLight::Kind::Flare && !(in >> light.flare))
+        if (light.kind == TrackLight::Kind::Flare && !ReadFlareTextures(in, light))
             return false;
         extras.lights.push_back(light);
         return true;

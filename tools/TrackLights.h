@@ -6,14 +6,16 @@
 //   warning t r g b range           a pulsing light: three looping, blended keys, lit per pixel
 //   spot t r g b range material     a spot projector looking along the track, and
 //   omni t r g b range material     an omni projector, each with its projector material
-//   flare t r g b range glow flare  a steady light with a glow texture and a lens-flare chain
+//   flare t r g b range glow flare  a steady light with a glow texture and a lens-flare chain:
+//                                   one texture for all five elements, or five, comma-separated
 //   portal t extent                 an enabled portal across the tube, bounded by `extent`
 //   lightmap around along           bakes the steady lights into the track's light map, a
 //                                   texture of that many texels around the ring and along the lap
 //
 // A glow light sets its texture switch with the glow texture's name, its glow width and height
 // (fractions of the screen) in texture values 0 and 1 and the glow's intensity in value 2; its
-// texture-set switch with the flare texture as each of the five chain elements.
+// texture-set switch with the five chain elements' textures, their intensity in texture value 3
+// and their width and height in texture values 2.
 
 #include "Engine/foundation/OvMath.h"
 
@@ -34,7 +36,8 @@ struct TrackLight
     float colour[3] = {1.0f, 1.0f, 1.0f};
     float range = 60.0f;
     std::string material;  // projector material; glow texture for a flare
-    std::string flare;     // the flare's chain texture
+    static constexpr size_t kFlareElements = 5;
+    std::string flare[kFlareElements];  // the flare's chain textures, one per element
 
     bool Baked() const { return kind == Kind::Tunnel || kind == Kind::Flare; }
 };

@@ -106,6 +106,21 @@ bool ParseGlowPattern(const std::string& text, GlowPattern& pattern, std::string
             return ReadColour(in, pattern.colour);
         if (key == "rays")
             return (in >> pattern.rays) && pattern.rays >= 0 && pattern.rays <= 16;
+        if (key == "bars")
+            return (in >> pattern.bars) && pattern.bars >= 0 && pattern.bars <= 32;
+        if (key == "shape")
+        {
+            std::string shape;
+            in >> shape;
+            const std::pair<const char*, GlowPattern::Shape> shapes[] = {{"soft", GlowPattern::Shape::Soft},
+                                                                         {"disc", GlowPattern::Shape::Disc},
+                                                                         {"ring", GlowPattern::Shape::Ring},
+                                                                         {"hexagon", GlowPattern::Shape::Hexagon}};
+            for (const auto& [name, value] : shapes)
+                if (shape == name)
+                    return pattern.shape = value, true;
+            return false;
+        }
         return false;
     });
 }
@@ -134,6 +149,49 @@ bool ParseSkyPattern(const std::string& text, SkyPattern& pattern, std::string& 
     });
 }
 
+namespace {
+
+// How strongly the shape lights the point dx, dy (-1 to 1 across the square), r its distance from
+// the centre.
+float ShapeStrength(GlowPattern::Shape shape, float dx, float dy, float r, int32_t side)
+{
+    // Edges a couple of texels soft, so the shapes do not shimmer when drawn small.
+    const float edge = 4.0f / float(side);
+    const auto inside = [edge](float distance) { return std::clamp((1.0f - distance) / edge, 0.0f, 1.0f); };
+    switch (shape)
+    {
+    case GlowPattern::Shape::Soft:
+        break;
+    case GlowPattern::Shape::Disc:
+        return 0.6f * inside(r / 0.9f) + 0.2f * std::max(0.0f, 1.0f - r);
+    case GlowPattern::Shape::Ring:
+        return std::max(0.0f, 1.0f - std::fabs(r - 0.75f) / 0.12f) * 0.8f;
+    case GlowPattern::Shape::Hexagon:
+    {
+        // Flat sides left and right: the largest distance along the three side normals.
+        const float ax = std::fabs(dx), ay = std::fabs(dy);
+        const float along = std::max(ax, 0.5f * ax + 0.8660254f * ay);
+        return 0.55f * inside(along / 0.85f);
+    }
+    }
+    return std::pow(std::max(0.0f, 1.0f - r), 2.0f);
+}
+
+// 0 on a grille bar, 1 between them: n bars each way, evenly spaced across the square.
+float GrilleOpen(float dx, float dy, int32_t bars)
+{
+    if (bars <= 0)
+        return 1.0f;
+    const auto open = [bars](float d) {
+        const float cell = (d * 0.5f + 0.5f) * float(bars + 1);
+        const float fromBar = std::fabs(cell - std::round(cell));  // 0 on a bar, 0.5 between
+        return std::clamp((fromBar - 0.12f) / 0.08f, 0.0f, 1.0f);
+    };
+    return open(dx) * open(dy);
+}
+
+}  // namespace
+
 std::vector<uint8_t> GlowPixels(const GlowPattern& p)
 {
     const int32_t n = p.size;
@@ -143,7 +201,7 @@ std::vector<uint8_t> GlowPixels(const GlowPattern& p)
         {
             const float dx = (float(x) + 0.5f) / float(n) * 2.0f - 1.0f, dy = (float(y) + 0.5f) / float(n) * 2.0f - 1.0f;
             const float r = std::sqrt(dx * dx + dy * dy);
-            float strength = std::pow(std::max(0.0f, 1.0f - r), 2.0f);
+            float strength = ShapeStrength(p.shape, dx, dy, r, n) * GrilleOpen(dx, dy, p.bars);
             if (p.rays > 0 && r < 1.0f)
             {
                 // Thin spokes that fade towards the rim.

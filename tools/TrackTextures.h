@@ -7,6 +7,10 @@
 //   size n         the square's side, a power of two from 4 to 512
 //   colour r g b   its colour at the centre (0 to 1)
 //   rays n         n thin rays through the centre (0: none), for lens-flare elements
+//   shape s        soft (the default: bright at the heart, fading to the rim), disc (an even
+//                  disc with a soft edge), ring (a thin ring) or hexagon (an even hexagon)
+//   bars n         a grille of n dark bars each way across the light (0: none), for patterns a
+//                  spot projector throws
 //
 // A sky (".sky" source): a cube texture, compressed to DXT1.
 //   size n                 each face's side, a power of two from 4 to 512
@@ -23,9 +27,12 @@ class ContentBuilder;
 
 struct GlowPattern
 {
+    enum class Shape { Soft, Disc, Ring, Hexagon };
     int32_t size = 64;
     float colour[3] = {1.0f, 1.0f, 1.0f};
     int32_t rays = 0;
+    Shape shape = Shape::Soft;
+    int32_t bars = 0;
 };
 
 struct SkyPattern

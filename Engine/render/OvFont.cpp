@@ -337,7 +337,11 @@ void RebuildAllFonts()
         if (!font->built)
             continue;
         font->built = 0;
-        font->texture = nullptr;  // the texture manager dropped it with the old mode
+        // The texture manager keeps atlases across a mode change: the old one goes back before the
+        // font is built again, so a build that fails leaves the font empty rather than on it.
+        if (font->texture && fontHost)
+            fontHost->ReleaseAtlasTexture(font->texture);
+        font->texture = nullptr;
         ParseFontSpec(*font, font->spec);
     }
 }

@@ -47,8 +47,8 @@ void SetProjectorStates(const OvMaterial& material, const OvMaterial* previous)
 }
 
 // The light's place and axes for the shaders: spot projectors project through their projector
-// matrix, omni projectors turn their cube with the light's world matrix and fade to its radius
-// (carried in the direction's w).
+// matrix, omni projectors turn their cube with the light's world matrix; both fade to the light's
+// radius (carried in the direction's w).
 void SetProjectorParameters(const OvProjector& projector, bool spotList)
 {
     const float position[4] = {projector.position.x, projector.position.y, projector.position.z, 1.0f};
@@ -178,11 +178,11 @@ void OvProjectorRenderer::RenderList(std::vector<Entry*>& list, OvShader* shader
         {
             SetProjectorParameters(entry->projector, spotList);
             if (spotList)
-            {
                 material->AnimateTextureMatrix(entry->projector.age);
-                SetProjectorStates(*material, previous);
-                previous = material;
-            }
+            // Omni projectors take their blend from their material too: otherwise they would add
+            // with whatever factors the last draw left behind.
+            SetProjectorStates(*material, previous);
+            previous = material;
         }
         while (OvDrawItem* item = entry->heap.Pop())
         {

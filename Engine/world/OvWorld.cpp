@@ -17,12 +17,6 @@ bool OvWorld::s_ShuttingDown = false;
 
 namespace {
 
-// The editor's geometry and debug resources, loaded once by the first world and never drawn by
-// the game; content need not supply them.
-constexpr const char* kEditorMaterial = "MapEditor.Materials.Debug";
-constexpr const char* kEditorFont = "*:12";
-constexpr const char* kEditorModels[] = {"MapEditor.Geometry.Box1m", "MapEditor.Geometry.Sphere1m",
-                                         "MapEditor.Geometry.PathNode", "MapEditor.Geometry.Light"};
 
 struct EditorResources
 {
@@ -57,22 +51,22 @@ void LoadEditorResources()
     }
     BeginKeepLoaded();
     bool found = true;
-    if (!host->LoadMaterial(kEditorMaterial))
+    if (!host->LoadMaterial(OvWorld::kEditorMaterial))
     {
-        OvDebugTrace("MISSING MATERIAL: %s\n", kEditorMaterial);
+        OvDebugTrace("MISSING MATERIAL: %s\n", OvWorld::kEditorMaterial);
         found = false;
     }
-    if (!host->LoadFont(kEditorFont))
+    if (!host->LoadFont(OvWorld::kEditorFont))
     {
-        OvDebugTrace("INVALID FONT: %s\n", kEditorFont);
+        OvDebugTrace("INVALID FONT: %s\n", OvWorld::kEditorFont);
         found = false;
     }
     for (int32_t i = 0; i < 4; ++i)
     {
-        editor.models[i] = host->LoadModel(kEditorModels[i], 0);
+        editor.models[i] = host->LoadModel(OvWorld::kEditorModels[i], 0);
         if (!editor.models[i])
         {
-            OvDebugTrace("MISSING MODEL: %s\n", kEditorModels[i]);
+            OvDebugTrace("MISSING MODEL: %s\n", OvWorld::kEditorModels[i]);
             found = false;
         }
     }

@@ -25,6 +25,13 @@ using OvActorMap = OvHashMap<OvActor*>;
 class OvWorld
 {
 public:
+    // The editor's geometry and debug resources, loaded once by the first world (the game draws
+    // none of them).
+    static constexpr const char* kEditorMaterial = "MapEditor.Materials.Debug";
+    static constexpr const char* kEditorFont = "*:12";
+    static constexpr const char* kEditorModels[4] = {"MapEditor.Geometry.Box1m", "MapEditor.Geometry.Sphere1m",
+                                                     "MapEditor.Geometry.PathNode", "MapEditor.Geometry.Light"};
+
     // Set while a world's destructor deletes its actors: game destructors then skip effects that
     // would touch other actors.
     static bool s_ShuttingDown;

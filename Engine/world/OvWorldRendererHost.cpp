@@ -6,6 +6,7 @@
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvModel.h"
 #include "Engine/render/OvDebugRenderer.h"
+#include "Engine/render/OvFont.h"
 #include "Engine/render/OvPostProcess.h"
 #include "Engine/render/OvReflectionRenderer.h"
 #include "Engine/render/OvSkyBoxRenderer.h"
@@ -143,9 +144,14 @@ bool OvWorldRendererHost::LoadMaterial(const OvString& name)
     return gMaterialManager.GetMaterial(name, false, false) != nullptr;
 }
 
-bool OvWorldRendererHost::LoadFont(const OvString&)
+bool OvWorldRendererHost::LoadFont(const OvString& name)
 {
-    return false;  // editor fonts are never drawn by the game
+    // Built now, as the editor would draw it (the game never draws it); only on a render device,
+    // whose shut-down empties the font cache again.
+    if (!gRenderDevice.GetDevice())
+        return false;
+    const OvFont* font = GetFont(name);
+    return font && !font->IsEmpty();
 }
 
 int32_t OvWorldRendererHost::ReflectionQuality() const

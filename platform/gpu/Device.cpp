@@ -161,6 +161,32 @@ void Device::SetTraceHandler(std::function<void(std::string_view)> handler) { st
 const FrameStatistics& Device::Statistics() const { return state_->statistics; }
 const FrameStatistics& Device::LastFrameStatistics() const { return state_->lastFrameStatistics; }
 
+LiveObjects Device::CountLiveObjects() const {
+    const DeviceState& s = *state_;
+    LiveObjects objects;
+    objects.buffers = int(s.buffers.size());
+    for (const auto& [id, buffer] : s.buffers) objects.bufferBytes += buffer.size;
+    objects.vertexLayouts = int(s.layouts.size());
+    objects.textures = int(s.textures.size());
+    for (const auto& [id, texture] : s.textures) {
+        const TextureDesc& d = texture.desc;
+        const std::size_t faces = d.kind == TextureKind::Cube ? 6 : 1;
+        for (int level = 0; level < d.levels; ++level)
+            objects.textureBytes += faces * ImageSize(d.format, std::max(d.width >> level, 1),
+                                                      std::max(d.height >> level, 1), std::max(d.depth >> level, 1));
+    }
+    objects.surfaces = int(s.surfaces.size());
+    for (const auto& [id, surface] : s.surfaces)
+        if (surface.kind != SurfaceDesc::Kind::TextureLevel) {
+            const int bytes = surface.kind == SurfaceDesc::Kind::DepthStencil ? 4 : std::max(BytesPerElement(surface.format), 4);
+            objects.surfaceBytes += std::size_t(surface.width) * std::size_t(surface.height) * std::size_t(bytes) *
+                                    std::size_t(std::max(surface.samples, 1));
+        }
+    objects.effects = int(s.effects.size());
+    backend_->CountObjects(objects);
+    return objects;
+}
+
 // ---- Frame ----------------------------------------------------------------------------------
 
 bool Device::Reset(const PresentSettings& wantedSettings) {

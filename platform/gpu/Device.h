@@ -355,6 +355,21 @@ struct FrameStatistics {
     int programBinds = 0;
 };
 
+// The objects a device holds now, for finding what a mode change or a level change leaves behind.
+// Bytes are those the objects' storage asks for (every level of a texture, every sample of a
+// surface), not what the driver spends.
+struct LiveObjects {
+    int buffers = 0;
+    int vertexLayouts = 0;
+    int textures = 0;
+    int surfaces = 0;  // the back buffer and texture levels included
+    int effects = 0;
+    int programs = 0;      // compiled passes the backend keeps
+    int framebuffers = 0;  // target combinations the backend keeps
+    std::size_t bufferBytes = 0, textureBytes = 0, surfaceBytes = 0;
+    friend bool operator==(const LiveObjects&, const LiveObjects&) = default;
+};
+
 class Backend;
 struct DeviceState;
 
@@ -497,6 +512,7 @@ public:
     // ---- Diagnostics --------------------------------------------------------------------------
     const FrameStatistics& Statistics() const;  // since the last Present
     const FrameStatistics& LastFrameStatistics() const;  // of the frame the last Present showed
+    LiveObjects CountLiveObjects() const;
     // Compile errors and refused calls go here; by default to stderr.
     void SetTraceHandler(std::function<void(std::string_view)> handler);
 

@@ -919,6 +919,11 @@ public:
                                  reinterpret_cast<const void*>(call.indexOffset), call.baseVertex);
     }
 
+    void CountObjects(LiveObjects& objects) const override {
+        objects.programs = int(programs_.size());
+        objects.framebuffers = int(fbos_.size()) + (resolveFbo_ ? 1 : 0);
+    }
+
 private:
     struct FboKey {
         std::uint32_t colors[2] = {0, 0};

@@ -164,9 +164,19 @@ public:
                 SDL_DisplayMode wanted{};
                 wanted.w = width;
                 wanted.h = height;
-                SDL_DisplayMode closest{};
-                if (SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(window_, &closest);
-                SDL_SetWindowSize(window_, width, height);
+                // A size no mode reaches takes the desktop's mode: the window covers the screen all
+                // the same, and the device scales its back buffer into it.
+                SDL_DisplayMode mode{};
+                if (!SDL_GetClosestDisplayMode(display, &wanted, &mode) &&
+                    SDL_GetDesktopDisplayMode(display, &mode) != 0)
+                    mode = wanted;
+                SDL_SetWindowDisplayMode(window_, &mode);
+                // Full screen is the window manager's to grant. Without one (a bare X server) the
+                // window would keep its size and place while SDL reports the mode's size, and the
+                // frame would be drawn for a screen the window does not cover: it is placed and
+                // sized as the mode first, which holds whether a manager takes over or not.
+                SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+                SDL_SetWindowSize(window_, mode.w, mode.h);
                 if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
                     Trace("full screen refused (%s)", SDL_GetError());
                     return false;

@@ -146,6 +146,50 @@ protected:
         fs::remove_all(documents, error);
     }
 
+    // Loads the race set up in gRaceSetup behind its loading screen and runs it to its start;
+    // `onLoadingFrame` runs before each loading frame and may fail the start.
+    template <typename OnLoadingFrame>
+    static ::testing::AssertionResult StartRace(OnLoadingFrame onLoadingFrame)
+    {
+        CGameApplication& application = CGameApplication::Get();
+        OvPhaseManager& phases = OvPhaseManager::Get();
+        CLoadMapPhase& loading = CLoadMapPhase::Get();
+        CPlayGamePhase& race = CPlayGamePhase::Get();
+        phases.Request(&loading, PhaseRequestPush);
+        phases.ProcessRequests();
+        for (int32_t frame = 0;
+             frame < 100000 && phases.Top() == &loading && loading.state != CLoadMapPhase::StateWaitingForKey; ++frame)
+        {
+            if (!onLoadingFrame(frame))
+                return ::testing::AssertionFailure() << "mode change on the loading screen";
+            application.RunFrame();
+        }
+        if (loading.state != CLoadMapPhase::StateWaitingForKey)
+            return ::testing::AssertionFailure() << "the map did not load";
+        loading.state = CLoadMapPhase::StateRaceRequested;
+        phases.Request(&race, PhaseRequestSwitch);
+        phases.ProcessRequests();
+        for (int32_t frame = 0; frame < 20000 && race.state != RaceState::kRacing; ++frame)
+        {
+            if (race.state == RaceState::kPreviewCameras && !race.previewsDone)
+                race.SkipPreviewCameras();
+            OvTimer::Get().minFrameTime = 0.0;
+            application.RunFrame();
+        }
+        if (race.state != RaceState::kRacing)
+            return ::testing::AssertionFailure() << "the race never started";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The main menu above its background.
+    static void ShowMainMenu()
+    {
+        OvPhaseManager& phases = OvPhaseManager::Get();
+        phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
+        phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
+        phases.ProcessRequests();
+    }
+
     static inline bool started = false;
     static inline std::string documents;
 };
@@ -164,7 +208,6 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
     CGameApplication& application = CGameApplication::Get();
     CPlayGamePhase& race = CPlayGamePhase::Get();
     OvPhaseManager& phases = OvPhaseManager::Get();
-    CLoadMapPhase& loading = CLoadMapPhase::Get();
     int32_t width = 640, height = 480;
     std::vector<double> frameMs;
     std::vector<int64_t> residentAfter;
@@ -182,32 +225,16 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
         CRaceParticipant* lead = gRaceSetup.GetParticipant(0);
         gRaceSetup.SetParticipant(0, ParticipantAIMedium, lead->shipName, lead->team);
 
-        phases.Request(&loading, PhaseRequestPush);
-        phases.ProcessRequests();
         bool changedOnScreen = false;
-        for (int32_t frame = 0;
-             frame < 100000 && phases.Top() == &loading && loading.state != CLoadMapPhase::StateWaitingForKey; ++frame)
-        {
-            // A mode change on the loading screen, with its fonts and bar drawn the frame after.
+        // A mode change on the loading screen, with its fonts and bar drawn the frame after.
+        ASSERT_TRUE(StartRace([&](int32_t frame) {
             if (frame == 2 && !changedOnScreen)
             {
-                ASSERT_TRUE(ChangeSize(width, height)) << track << ": mode change on the loading screen";
                 changedOnScreen = true;
+                return ChangeSize(width, height);
             }
-            application.RunFrame();
-        }
-        ASSERT_EQ(loading.state, CLoadMapPhase::StateWaitingForKey) << track << ": the map did not load";
-        loading.state = CLoadMapPhase::StateRaceRequested;
-        phases.Request(&race, PhaseRequestSwitch);
-        phases.ProcessRequests();
-        for (int32_t frame = 0; frame < 20000 && race.state != RaceState::kRacing; ++frame)
-        {
-            if (race.state == RaceState::kPreviewCameras && !race.previewsDone)
-                race.SkipPreviewCameras();
-            OvTimer::Get().minFrameTime = 0.0;
-            application.RunFrame();
-        }
-        ASSERT_EQ(race.state, RaceState::kRacing) << track << ": the race never started";
+            return true;
+        })) << track;
         for (int32_t frame = 0; frame < framesPerRace; ++frame)
         {
             if (frame == framesPerRace / 2)
@@ -247,9 +274,7 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
         ++completed;
 
         // Between races the main menu, above its background, with a mode change while it shows.
-        phases.Request(&CMenuPhase::Get(), PhaseRequestPush);
-        phases.Request(&CMainMenuPhase::Get(), PhaseRequestPush);
-        phases.ProcessRequests();
+        ShowMainMenu();
         for (int32_t frame = 0; frame < 8; ++frame)
         {
             if (frame == 3)
@@ -261,9 +286,13 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
         }
         EndAllPhases();
         residentAfter.push_back(StatusKilobytes("VmRSS:"));
-        std::printf("soak: race %d %s type %d frames %d rss %lld kB\n", index + 1, track.c_str(), index % kRaceTypes,
-                    framesPerRace,
-                    (long long)residentAfter.back());
+        // The device's objects beside the memory, to tell a leak of ours from the driver's.
+        const platform::gpu::LiveObjects objects = gRenderDevice.GetDevice()->CountLiveObjects();
+        std::printf("soak: race %d %s type %d frames %d textures %d (%zu kB) surfaces %d framebuffers %d programs %d "
+                    "buffers %d rss %lld kB\n",
+                    index + 1, track.c_str(), index % kRaceTypes, framesPerRace, objects.textures,
+                    objects.textureBytes / 1024, objects.surfaces, objects.framebuffers, objects.programs,
+                    objects.buffers, (long long)residentAfter.back());
         std::fflush(stdout);
     }
 
@@ -274,9 +303,65 @@ TEST_F(RaceSoakTest, AIRacesBackToBackWithModeChanges)
     std::printf("soak: races %d frames %lld peak_rss_kb %lld final_rss_kb %lld frame_ms_median %.2f p99 %.2f max %.2f\n",
                 completed, (long long)frames, (long long)StatusKilobytes("VmHWM:"), (long long)(residentAfter.empty() ? 0 : residentAfter.back()),
                 at(0.5), at(0.99), frameMs.empty() ? 0.0 : frameMs.back());
-    // Memory must level off: after race N+50 no more than a stated margin above race 50.
+    // Memory must level off: after race 100 and later no more than a stated margin above race 50.
     constexpr int64_t kGrowthMarginKb = 64 * 1024;
-    for (size_t later = 100; later < residentAfter.size(); ++later)
+    for (size_t later = 99; later < residentAfter.size(); ++later)
         EXPECT_LE(residentAfter[later] - residentAfter[49], kGrowthMarginKb) << "after race " << later + 1;
+}
+
+// What a mode change makes (font atlases, the post chain's targets, the reflection cube, depth
+// surfaces, framebuffers) it gives back at the next one: after a few changes there and back the
+// device holds what it held after the first, in a race and in the main menu. The first pair lets
+// what a frame makes once (programs compiled on first use) come in before the counting starts.
+TEST_F(RaceSoakTest, ModeChangesGiveBackWhatTheyMake)
+{
+    ASSERT_TRUE(started) << "the game did not start";
+    const std::vector<std::string> tracks = SampleTracks();
+    ASSERT_FALSE(tracks.empty());
+    CGameApplication& application = CGameApplication::Get();
+    platform::gpu::Device* device = gRenderDevice.GetDevice();
+    ASSERT_NE(device, nullptr);
+    int32_t width = 640, height = 480;
+    const auto changeThereAndBack = [&] {
+        for (int32_t change = 0; change < 2; ++change)
+        {
+            ASSERT_TRUE(ChangeSize(width, height));
+            for (int32_t frame = 0; frame < 2; ++frame)
+            {
+                OvTimer::Get().minFrameTime = 0.0;
+                application.RunFrame();
+            }
+        }
+    };
+    const auto expectSame = [](const platform::gpu::LiveObjects& before, const platform::gpu::LiveObjects& after) {
+        EXPECT_EQ(after.buffers, before.buffers);
+        EXPECT_EQ(after.vertexLayouts, before.vertexLayouts);
+        EXPECT_EQ(after.textures, before.textures);
+        EXPECT_EQ(after.surfaces, before.surfaces);
+        EXPECT_EQ(after.effects, before.effects);
+        EXPECT_EQ(after.programs, before.programs);
+        EXPECT_EQ(after.framebuffers, before.framebuffers);
+        EXPECT_EQ(after.bufferBytes, before.bufferBytes);
+        EXPECT_EQ(after.textureBytes, before.textureBytes);
+        EXPECT_EQ(after.surfaceBytes, before.surfaceBytes);
+    };
+
+    ASSERT_TRUE(CLoadMenuPhase::PrepareRace(OvString(tracks.front().c_str())));
+    gRaceSetup.raceType = 0;
+    gRaceSetup.weapons = 1;
+    const auto expectChangesGiveBack = [&](const char* where) {
+        SCOPED_TRACE(where);
+        changeThereAndBack();
+        const platform::gpu::LiveObjects first = device->CountLiveObjects();
+        for (int32_t pair = 0; pair < 3; ++pair)
+            changeThereAndBack();
+        expectSame(first, device->CountLiveObjects());
+    };
+    ASSERT_TRUE(StartRace([](int32_t) { return true; }));
+    expectChangesGiveBack("in a race");
+    EndAllPhases();
+    ShowMainMenu();
+    expectChangesGiveBack("in the main menu");
+    EndAllPhases();
 }
 }  // namespace

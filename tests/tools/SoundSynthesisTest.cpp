@@ -47,7 +47,7 @@ int LargestStep(const std::vector<int16_t>& samples, int channels, bool acrossJo
 TEST(SoundSynthesisTest, EveryKindGivesItsLengthAudiblyAndWithoutClipping)
 {
     const SoundKind kinds[] = {SoundKind::Tone, SoundKind::Hum, SoundKind::Shot, SoundKind::Explosion, SoundKind::Pickup,
-                               SoundKind::Click};
+                               SoundKind::Click, SoundKind::HeartBeat};
     for (SoundKind kind : kinds)
     {
         SoundRecipe recipe = Recipe(kind, 0.5f);
@@ -142,11 +142,39 @@ TEST(SoundSynthesisTest, RecipesAreParsedAndBadOnesNamed)
     }
 }
 
+TEST(SoundSynthesisTest, SeriesNumberTheirMembersASemitoneApart)
+{
+    SoundRecipe recipe;
+    int first = 0, last = 0;
+    std::string error;
+    ASSERT_TRUE(ParseSoundSeries("kind=tone\nnumbers = 2-20\nfrequency=440\nendFrequency=220\n", recipe, first, last, error))
+        << error;
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 20);
+    EXPECT_FLOAT_EQ(recipe.frequency, 440.0f);
+    EXPECT_FLOAT_EQ(SeriesMember(recipe, first, 2).frequency, 440.0f);
+    EXPECT_NEAR(SeriesMember(recipe, first, 14).frequency, 880.0f, 0.01f);  // twelve up: an octave
+    EXPECT_NEAR(SeriesMember(recipe, first, 14).endFrequency, 440.0f, 0.01f);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"kind=tone\n", "no numbers line"},
+        {"kind=tone\nnumbers=5-2\n", "line 2: numbers must read"},
+        {"numbers=1-500\n", "line 1: numbers must read"},
+        {"numbers=2-4\nvolume=1\n", "line 2: unknown key"},
+    };
+    for (auto [text, message] : bad)
+    {
+        EXPECT_FALSE(ParseSoundSeries(text, recipe, first, last, error)) << text;
+        EXPECT_NE(error.find(message), std::string::npos) << text << " gave " << error;
+    }
+}
+
 TEST(SoundSynthesisTest, RecipeSourcesBecomeOggEntriesOfTheArchive)
 {
     TempDirectory directory;
     WriteWholeFile(directory / "content/Sounds/Menu/Click1.sound", "kind=click\nseconds=0.05\n");
     WriteWholeFile(directory / "content/Sounds/Music/Loop.sound", "kind=music\nseconds=9\ntempo=120\n");
+    WriteWholeFile(directory / "content/Sounds/Voice/Laps.sounds", "numbers=2-4\nkind=tone\nseconds=0.2\n");
     ContentBuilder builder;
     RegisterSoundConverter(builder);
     std::ostringstream log;
@@ -159,7 +187,8 @@ TEST(SoundSynthesisTest, RecipeSourcesBecomeOggEntriesOfTheArchive)
         int channels;
         double seconds;
     };
-    for (Expect e : {Expect{"Sounds.Menu.Click1", 1, 0.05}, Expect{"Sounds.Music.Loop", 2, 8.0}})
+    for (Expect e : {Expect{"Sounds.Menu.Click1", 1, 0.05}, Expect{"Sounds.Music.Loop", 2, 8.0},
+                     Expect{"Sounds.Voice.Laps2", 1, 0.2}, Expect{"Sounds.Voice.Laps4", 1, 0.2}})
     {
         ASSERT_TRUE(archive.OpenRead(e.name, ResourceType::Ogg)) << e.name;
         std::vector<uint8_t> bytes(static_cast<size_t>(archive.Size()));
@@ -173,6 +202,9 @@ TEST(SoundSynthesisTest, RecipeSourcesBecomeOggEntriesOfTheArchive)
         EXPECT_NEAR(ov_time_total(&file, -1), e.seconds, 0.001) << e.name;
         ov_clear(&file);
     }
+    // A series makes its numbered members only.
+    EXPECT_FALSE(archive.Exists(OvString("Sounds.Voice.Laps"), ResourceType::Ogg));
+    EXPECT_FALSE(archive.Exists(OvString("Sounds.Voice.Laps5"), ResourceType::Ogg));
 
     WriteWholeFile(directory / "content/Sounds/Menu/Broken.sound", "kind=banjo\n");
     EXPECT_FALSE(builder.Build(directory / "content", directory / "Packages.dat", log));

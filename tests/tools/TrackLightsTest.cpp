@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -39,18 +40,23 @@ TEST(TrackLightsTest, KeysAreReadOrRefusedWithTheirLine)
 {
     const MapSource source = Parsed("tunnel 0.1 0.3 5 1 0.8 0.6 40\nwarning 0.5 1 0 0 30\n"
                                     "spot 0.6 1 1 1 80 Maps.Materials.TrackSpot\nflare 0.7 1 1 1 40 Glow Flare\n"
-                                    "portal 0.5 60\nlightmap 16 64\n");
-    ASSERT_EQ(source.extras.lights.size(), 8u);
+                                    "flare 0.8 1 1 1 40 Glow A,B,C,D,E\nportal 0.5 60\nlightmap 16 64\n");
+    ASSERT_EQ(source.extras.lights.size(), 9u);
     EXPECT_FLOAT_EQ(source.extras.lights[0].t, 0.1f);
     EXPECT_FLOAT_EQ(source.extras.lights[4].t, 0.3f);  // n lights from t0 to t1, both ends included
     EXPECT_EQ(source.extras.lights[6].material, "Maps.Materials.TrackSpot");
-    EXPECT_EQ(source.extras.lights[7].flare, "Flare");
+    // One chain texture stands for all five elements; five name one each.
+    for (size_t i = 0; i < TrackLight::kFlareElements; ++i)
+    {
+        EXPECT_EQ(source.extras.lights[7].flare[i], "Flare") << i;
+        EXPECT_EQ(source.extras.lights[8].flare[i], std::string(1, char('A' + i))) << i;
+    }
     ASSERT_EQ(source.extras.portals.size(), 1u);
     EXPECT_EQ(source.extras.lightMapAlong, 64);
 
     const char* const refused[] = {"tunnel 0.3 0.1 5 1 1 1 40\n", "tunnel 0 1 0 1 1 1 40\n", "warning 1.5 1 1 1 30\n",
                                    "warning 0.5 1 1 1 -3\n",      "spot 0.5 1 1 1 80\n",      "flare 0.5 1 1 1 40 Glow\n",
-                                   "portal 2 50\n",               "lightmap 3 64\n",          "lightmap 16 5000\n"};
+                                   "flare 0.5 1 1 1 40 Glow A,B\n", "flare 0.5 1 1 1 40 Glow A,B,,D,E\n", "portal 2 50\n",               "lightmap 3 64\n",          "lightmap 16 5000\n"};
     for (const char* line : refused)
     {
         MapSource source;
@@ -163,7 +169,47 @@ TEST(TrackTexturesTest, GlowAndSkyAreDrawnWhereTheirSourcesSay)
     EXPECT_EQ(image.format, platform::gpu::Format::DXT1);
     EXPECT_EQ(image.levelData[0].size(), platform::gpu::ImageSize(platform::gpu::Format::DXT1, 16, 16));
 
-    for (const char* text : {"size 48\n", "colour 2 0 0\n", "rays 99\n", "sky 1\n"})
+    // The shapes: the soft glow fades from its heart, a disc is even to near its rim, a ring is
+    // dark at its heart and bright at three quarters out, a hexagon's flat sides stand left and
+    // right of it; a grille cuts dark bars across any of them.
+    struct ShapeCase
+    {
+        const char* source;
+        // Alpha 0..255 at the centre, at 0.5, 0.75 and 0.95 of the half side to the right, and
+        // at 0.9 of it upwards (inside a hexagon's corner, beyond a disc's rim).
+        float heart, half, threeQuarters, rightEdge, up;
+    };
+    const ShapeCase shapes[] = {
+        {"size 64\n", 245, 64, 16, 0, 0},
+        {"size 64\nshape disc\n", 204, 178, 166, 0, 30},
+        {"size 64\nshape ring\n", 0, 0, 204, 0, 0},
+        {"size 64\nshape hexagon\n", 140, 140, 140, 0, 140},
+    };
+    for (const ShapeCase& c : shapes)
+    {
+        ASSERT_TRUE(ParseGlowPattern(c.source, glow, error)) << error;
+        const std::vector<uint8_t> pixels = GlowPixels(glow);
+        // Out from the centre to the right (x) or up (y) by a fraction of the half side.
+        const auto alphaAt = [&](float x, float y) {
+            const int px = std::clamp(int(32.0f + x * 32.0f), 0, 63), py = std::clamp(int(32.0f - y * 32.0f), 0, 63);
+            return float(pixels[(size_t(py) * 64 + size_t(px)) * 4 + 3]);
+        };
+        EXPECT_NEAR(alphaAt(0.0f, 0.0f), c.heart, 30.0f) << c.source;
+        EXPECT_NEAR(alphaAt(0.5f, 0.0f), c.half, 30.0f) << c.source;
+        EXPECT_NEAR(alphaAt(0.75f, 0.0f), c.threeQuarters, 30.0f) << c.source;
+        EXPECT_NEAR(alphaAt(0.95f, 0.0f), c.rightEdge, 30.0f) << c.source;
+        EXPECT_NEAR(alphaAt(0.0f, 0.9f), c.up, 30.0f) << c.source;
+    }
+    ASSERT_TRUE(ParseGlowPattern("size 64\nshape disc\nbars 3\n", glow, error)) << error;
+    const std::vector<uint8_t> grille = GlowPixels(glow);
+    const auto grilleAlpha = [&](int x, int y) { return grille[(size_t(y) * 64 + size_t(x)) * 4 + 3]; };
+    // Three bars each way: at a quarter, half and three quarters across, open between them.
+    EXPECT_EQ(grilleAlpha(32, 32), 0) << "the bars cross at the centre";
+    EXPECT_EQ(grilleAlpha(32, 24), 0) << "on the vertical bar";
+    EXPECT_GT(grilleAlpha(24, 24), 150) << "between the bars";
+    EXPECT_EQ(grilleAlpha(16, 24), 0) << "on the next bar";
+
+    for (const char* text : {"size 48\n", "colour 2 0 0\n", "rays 99\n", "sky 1\n", "shape star\n", "bars -1\n", "bars 40\n"})
         EXPECT_FALSE(ParseGlowPattern(text, glow, error)) << text;
     for (const char* text : {"size 1024\n", "sun 0 0 0 1 1 1\n", "zenith 1 1\n", "clouds 3\n"})
         EXPECT_FALSE(ParseSkyPattern(text, sky, error)) << text;

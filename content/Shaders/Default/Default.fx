@@ -1,6 +1,9 @@
 // The lit world surface: base texture on stage 0, light map on stage 6 (L), per-pixel lights (D)
 // with their highlights where the specular switch is on and the material has a specular map on
-// stage 2 (S), per-vertex lights (V), and at shader quality 2 (3) linear fog in the shader (F).
+// stage 2 (S), per-vertex lights (V), the surroundings mirrored from the cube on stage 4 (E: the
+// material's own cube, or the live reflection cube for dynamic reflectors), and at shader quality 2
+// (3) linear fog in the shader (F). Every combination of these letters has its technique, so no
+// draw falls back to the unlit "Default".
 @int WantPerPixelLightsCount 4
 @int WantPerVertexLightsCount 8
 @int WantPerPixelLightsCount30 4
@@ -8,15 +11,18 @@
 @sampler BaseMap 0
 @sampler LightMap 6
 @sampler SpecularMap 2
-@permutations D V DV L DL LV DLV 3 3D 3V 3DV 3L 3DL 3F 3FD 3FV 3FDV 3FL 3FDL DS DSL DSV DSLV 3DS 3DSL 3DSV 3DSLV 3FDS 3FDSL 3FDSV 3FDSLV
+@sampler EnvironmentMap 4
+@permutations V L LV E EV EL ELV D DV DL DLV DE DEV DEL DELV DS DSV DSL DSLV DSE DSEV DSEL DSELV 3 3V 3L 3LV 3E 3EV 3EL 3ELV 3D 3DV 3DL 3DLV 3DE 3DEV 3DEL 3DELV 3DS 3DSV 3DSL 3DSLV 3DSE 3DSEV 3DSEL 3DSELV 3F 3FV 3FL 3FLV 3FE 3FEV 3FEL 3FELV 3FD 3FDV 3FDL 3FDLV 3FDE 3FDEV 3FDEL 3FDELV 3FDS 3FDSV 3FDSL 3FDSLV 3FDSE 3FDSEV 3FDSEL 3FDSELV
 @common
 uniform sampler2D BaseMap;
 uniform sampler2D LightMap;
 uniform sampler2D SpecularMap;
+uniform samplerCube EnvironmentMap;
 uniform mat4 WorldMatrix;
 uniform mat4 WorldViewProj;
 uniform vec4 MaterialColor = vec4(1.0, 1.0, 1.0, 1.0);
 uniform float SpecularPow = 16.0;
+uniform float EnvStrength = 0.0;
 uniform vec4 PerPixelLightsPosition[4];
 uniform vec4 PerPixelLightsColor[4];
 uniform vec4 PerPixelLightsSpecularColor[4];
@@ -91,6 +97,12 @@ void main() {
     }
 #endif
     vec4 colour = vec4(base.rgb * light, base.a);
+#ifdef PERMUTATION_E
+    // The view ray mirrored about the surface picks the world direction in the cube; the mirror
+    // image is added over the lit colour by the material's environment strength.
+    vec3 mirrored = reflect(vWorld - CameraPosition.xyz, normalize(vNormal));
+    colour.rgb += texture(EnvironmentMap, mirrored).rgb * EnvStrength;
+#endif
 #ifdef PERMUTATION_F
     float fog = clamp((vDepth - FogStart) * FogInvEnd, FogMin, FogMax);
     colour.rgb = mix(colour.rgb, FogColor.rgb, fog);

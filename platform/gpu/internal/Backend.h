@@ -102,6 +102,9 @@ public:
     virtual void DestroyEffect(EffectHandle handle) = 0;
 
     virtual void Draw(const DrawCall& call) = 0;
+
+    // Fills in the programs and framebuffers it keeps.
+    virtual void CountObjects(LiveObjects& objects) const { (void)objects; }
 };
 
 std::unique_ptr<Backend> CreateGlBackend(void* window, std::string* error);

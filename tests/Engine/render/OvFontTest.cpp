@@ -282,15 +282,24 @@ TEST_F(OvFontTest, ModeChangeRebuildsForTheNewScreen)
     OvFont* font = GetFont(OvString("Arial:16"));
     OvFont* invalid = GetFont(OvString("no colon"));
     ASSERT_EQ(font->height, 16);
+    OvTexture* const oldAtlas = font->texture;
     host.screenWidth = 2048;
     host.screenHeight = 1536;
     RebuildAllFonts();
     EXPECT_EQ(GetFont(OvString("Arial:16")), font);
     EXPECT_EQ(font->height, 32);
     EXPECT_EQ(FontTestHost::Atlas(*font).width, 512);
-    EXPECT_TRUE(host.released.empty());  // the old texture went with the old mode
+    // The texture manager keeps atlases across modes: each change gives the old one back once.
+    EXPECT_EQ(host.released, std::vector<OvTexture*>{oldAtlas});
     EXPECT_TRUE(invalid->IsEmpty());
     EXPECT_EQ(host.created, 2);
+
+    // A rebuild that cannot make its atlas leaves the font empty, the old atlas given back.
+    OvTexture* const secondAtlas = font->texture;
+    host.refuseTextures = true;
+    RebuildAllFonts();
+    EXPECT_TRUE(font->IsEmpty());
+    EXPECT_EQ(host.released, (std::vector<OvTexture*>{oldAtlas, secondAtlas}));
 }
 
 TEST(OvFontColorTest, ParseColorReadsAarrggbb)

@@ -1,5 +1,5 @@
-// The real executable on a real X display (a private Xvfb): it opens its window and ends on the
-// player's Alt+F4 within seconds.
+// The real executable on a real X display (a private Xvfb, no window manager): it opens its window
+// full screen and ends on the player's Alt+F4 within seconds.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -210,5 +210,39 @@ TEST_F(RealWindowTest, OpensItsWindowAndEndsOnAltF4)
     }
     EXPECT_EQ(code, 0);
     EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(75));
+}
+
+// Full screen with no window manager to grant it: the play pass's window still covers the whole
+// screen (the default options ask for 800 x 600, which the screen's one mode, 1280 x 720, takes),
+// instead of keeping its own size while the frame is drawn for the screen's.
+TEST_F(RealWindowTest, FullScreenCoversTheScreenWithoutAWindowManager)
+{
+    LaunchGame();
+    const Window first = FindViewableWindow();
+    ASSERT_NE(first, 0u) << "no window named Korvathane";
+    // The play pass opens a window of its own once the first pass has ended.
+    Window play = 0;
+    for (auto deadline = Clock::now() + std::chrono::seconds(90); !play && Clock::now() < deadline;)
+    {
+        const Window window = FindViewableWindow();
+        if (!window)
+            break;
+        if (window != first)
+            play = window;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_NE(play, 0u) << "no window of the play pass";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // settled
+
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, play, &attributes));
+    int x = -1, y = -1;
+    Window child = 0;
+    XTranslateCoordinates(display, play, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(attributes.width, 1280);
+    EXPECT_EQ(attributes.height, 720);
 }
 }  // namespace
