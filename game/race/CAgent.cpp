@@ -231,6 +231,9 @@ bool CAgent::RecoverWhenStalled(CTuber& craft, float frameTime)
         node = craft.currentNode;
     if (node->next)
         node = node->next;
+    // Never at the lip of a jump: from a standstill the craft falls short into the gap again.
+    for (int32_t hops = 0; hops < 4 && node->linkKind == PathLinkKind::kJumpStart && node->next; ++hops)
+        node = node->next;
     craft.SetLocalMatrix(node->GetWorldMatrix());
     craft.SetVelocityAlong({});
     craft.SetAngularTarget({});
@@ -241,7 +244,8 @@ bool CAgent::RecoverWhenStalled(CTuber& craft, float frameTime)
     craft.stuckTimer = 0.0f;
     stallProgress = craft.totalDistance;
     stallTimer = 0.0f;
-    OvDebugTrace("autopilot: stalled for %.0f s, back on the path\n", kStallSeconds);
+    OvDebugTrace("autopilot: stalled for %.1f s at lap fraction %.3f, back on the path\n", kStallSeconds,
+                 craft.lapFraction);
     return true;
 }
 

@@ -172,7 +172,7 @@ public:
     // track in kStallSeconds (wedged, or turned round by a hit) is put back on the path at the
     // node past the one it is at, facing along the track. True when it was.
     bool RecoverWhenStalled(CTuber& craft, float frameTime);
-    static constexpr float kStallSeconds = 4.0f;
+    static constexpr float kStallSeconds = 2.5f;
     static constexpr float kStallHeadway = 30.0f;
 
     void ChooseMotorics();

@@ -243,6 +243,17 @@ class Driver:
     def click(self, name):
         self.press_at(*centre(name))
 
+    def click_to(self, name, phase, limit=120.0, tries=4):
+        """Clicks until the phase is up: a click in a fade or a screen's first frames is lost."""
+        for _ in range(tries):
+            self.click(name)
+            deadline = time.time() + 8.0
+            while time.time() < deadline and self.game.top() != phase and self.game.process.poll() is None:
+                time.sleep(0.5)
+            if self.game.top() == phase:
+                break
+        self.wait_phase(phase, limit)
+
     def key(self, name):
         self.focus()
         xdo(self.env, "key", name)
@@ -284,8 +295,7 @@ def intro_to_chooser(d):
 
 
 def create_profile(d):
-    d.click("CHOOSEPROFILE_CREATE_PROFILE_BUTTON")
-    d.wait_phase("CCreateProfilePhase")
+    d.click_to("CHOOSEPROFILE_CREATE_PROFILE_BUTTON", "CCreateProfilePhase")
     d.focus()
     xdo(d.env, "type", "--delay", "120", NAME)
     time.sleep(0.5)
@@ -298,8 +308,7 @@ def choose_profile(d):
     list_x, list_y = centre_origin("ChooseProfile_Window")
     row = COMPONENTS["ChooseProfile_ProfileList"]
     d.press_at(list_x + int(row[1]) + 40, list_y + int(row[2]) + 24)  # the first row, under the header
-    d.click("CHOOSEPROFILE_OK_BUTTON")
-    d.wait_phase("CMainMenuPhase")
+    d.click_to("CHOOSEPROFILE_OK_BUTTON", "CMainMenuPhase")
 
 
 def tournament_one(d, pause):
@@ -307,17 +316,15 @@ def tournament_one(d, pause):
     d.shot("main-menu")
     d.click("MainMenu_SinglePlayer_Button")
     time.sleep(1.0)
-    d.click("SinglePlayer_Tournament_Button")
-    d.wait_phase("CCampaignPhase")
+    d.click_to("SinglePlayer_Tournament_Button", "CCampaignPhase")
     d.shot("campaign")
-    d.click("Campaign_EasyButton")
-    d.wait_phase("CTournamentPhase")
+    d.click_to("Campaign_EasyButton", "CTournamentPhase")
     d.shot("tournament-page")
-    d.click("Tournament_EnterButton")
-    d.wait_phase("CShipyardPhase", 180)
+    d.click_to("Tournament_EnterButton", "CShipyardPhase", 180)
     d.shot("shipyard")
-    d.click("Shopping_StartRace_Button")
     for race in (1, 2):
+        if race == 1:
+            d.click_to("Shopping_StartRace_Button", "CLoadMapPhase", 180)
         d.wait_phase("CLoadMapPhase", 180)
         time.sleep(10.0)
         d.shot("loading-%d" % race)
@@ -349,16 +356,13 @@ def won_facts():
 
 
 def high_scores(d):
-    d.click("MainMenu_HighScore_Button")
-    d.wait_phase("CHighscorePhase")
+    d.click_to("MainMenu_HighScore_Button", "CHighscorePhase")
     d.shot("high-scores")
-    d.click("Highscores_Back_Button")
-    d.wait_phase("CMainMenuPhase")
+    d.click_to("Highscores_Back_Button", "CMainMenuPhase")
 
 
 def exit_game(d):
-    d.click("MainMenu_Exit_Button")
-    d.wait_phase("CConfirmationPhase")
+    d.click_to("MainMenu_Exit_Button", "CConfirmationPhase")
     d.shot("confirmation")
     d.click("Confirmation_Yes_Button")
     status = d.finish()
@@ -372,16 +376,13 @@ def journey(d):
     create_profile(d)
     choose_profile(d)
     tournament_one(d, pause=True)
-    d.click("Tournament_Statistic_BackButton")
-    d.wait_phase("CTournamentPhase")
+    d.click_to("Tournament_Statistic_BackButton", "CTournamentPhase")
     d.shot("tournament-page-after")
-    d.click("Tournament_BackButton")
-    d.wait_phase("CCampaignPhase")
-    d.click("Campaign_BackButton")
-    d.wait_phase("CMainMenuPhase")
+    d.click_to("Tournament_BackButton", "CCampaignPhase")
+    d.click_to("Campaign_BackButton", "CMainMenuPhase")
     high_scores(d)
-    d.click("MainMenu_Credits_Button")
-    d.wait_phase("CClassicCreditsPhase", settle=6.0)  # the first blocks roll in
+    d.click_to("MainMenu_Credits_Button", "CClassicCreditsPhase")
+    time.sleep(4.5)  # the first blocks roll in
     d.shot("credits")
     d.wait_phase("CMainMenuPhase", 30, poke=lambda: d.key("Escape"))
     exit_game(d)

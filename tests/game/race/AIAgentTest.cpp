@@ -173,6 +173,14 @@ TEST_F(AIAgentTest, TheTestAutopilotPutsAStalledCraftBackOnThePathAheadFacingAlo
     EXPECT_NEAR(OvDot(craft->ForwardAxis(), {1.0f, 0.0f, 0.0f}), 1.0f, 1e-4f);
     EXPECT_EQ(craft->ghost, 0);
 
+    // Stalled again before a jump: it is put down past the jump's start, not at its lip.
+    nodes[1]->linkKind = PathLinkKind::kJumpStart;
+    craft->SetPosition({5.0f, 3.0f, 0.0f});
+    craft->currentNode = nodes[0].get();
+    for (float t = 0.0f; t <= CAgent::kStallSeconds; t += kFrame)
+        pilot->RecoverWhenStalled(*craft, kFrame);
+    EXPECT_NEAR(OvLength(craft->GetWorldPosition() - OvVector3{200.0f, 0.0f, 0.0f}), 0.0f, 1e-3f);
+
     // A finished craft is left alone.
     craft->finished = 1;
     for (int32_t i = 0; i < 20; ++i)
