@@ -445,22 +445,12 @@ def check_screens(d):
     return problems
 
 
-# Resources the sample content does not ship yet (on their way); listed in the output, not failed.
-# Any other missing resource fails the run.
-KNOWN_MISSING = ("Shaders.Default.AlphaFalloff", "Shaders.Default.Billboard", "Tubers.Projectors.",
-                 "Sounds.Interface.", "Sounds.Voice.", "Weapons.Models.QuantumPrefire", "MapEditor.")
-
-
 def check_log_and_folder(d):
     problems = []
     missing = sorted({line.strip() for line in d.log
                       if line.startswith("MISSING") or line.startswith("OvSoundBuffer: Cannot create")})
-    known = [line for line in missing if any(name in line for name in KNOWN_MISSING)]
-    if known:
-        print("still missing (known):\n  " + "\n  ".join(known), flush=True)
-    unknown = [line for line in missing if line not in known]
-    if unknown:
-        problems.append("missing resources:\n  " + "\n  ".join(unknown))
+    if missing:
+        problems.append("missing resources:\n  " + "\n  ".join(missing))
     folder = save_folder(d.docs)
     if folder:
         left = [name for name in os.listdir(folder) if name.endswith(".tmp")]
