@@ -101,6 +101,8 @@ void Reverse(MapSource& s)
         light.t = Mirrored(light.t);
     for (TrackPortal& portal : s.extras.portals)
         portal.t = Mirrored(portal.t);
+    for (MapBanner& banner : s.banners)
+        banner.t = Mirrored(banner.t);
 }
 
 bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
@@ -174,6 +176,15 @@ bool ParseLine(const std::string& key, std::istringstream& in, MapSource& s)
         s.particleSystems.push_back(system);
         return true;
     }
+    if (key == "banner")
+    {
+        MapBanner banner;
+        if (!(in >> banner.t >> banner.up >> banner.sheet >> banner.rod) || banner.t < 0.0f || banner.t > 1.0f ||
+            std::fabs(banner.up) >= 1.0f)
+            return false;
+        s.banners.push_back(banner);
+        return true;
+    }
     if (key == "nodeflag")
     {
         MapSource::NodeFlagRange range;
@@ -225,6 +236,33 @@ OvMatrix StartFrame(const MapSource& s, int32_t index)
     OvMatrix frame = CentreLineFrame(s, t);
     frame.SetTranslation(frame.Translation() + frame.Row(0) * (side * kStartLateral * TubeRadiusAt(s, t)));
     return frame;
+}
+
+// The banners' rods and sheets, in a group that collides with nothing: the crafts fly through the
+// sheet, which hangs from the rod it touches (that needs no collision).
+void WriteBanners(const MapSource& s, OvFileStream& out)
+{
+    constexpr uint16_t kDecorationGroup = 14;
+    for (const MapBanner& banner : s.banners)
+    {
+        OvMatrix frame = CentreLineFrame(s, banner.t);
+        frame.SetTranslation(frame.Translation() + frame.Row(1) * (banner.up * TubeRadiusAt(s, banner.t)));
+        OvActor rod, sheet;
+        rod.modelName = banner.rod.c_str();
+        rod.name = "BannerRod";
+        rod.physicModel.physicsType = OvPhysicModel::kStaticBox;
+        sheet.modelName = banner.sheet.c_str();
+        sheet.name = "Banner";
+        sheet.physicModel.physicsType = OvPhysicModel::kCloth;
+        sheet.physicModel.startAsleep = 0;  // it must settle on the rod, not stay flat
+        for (OvActor* actor : {&rod, &sheet})
+        {
+            actor->physicModel.group = kDecorationGroup;
+            actor->SetLocalMatrix(frame);
+            out.WriteInt32(ActorKind::kPlain);
+            actor->Serialize(out);
+        }
+    }
 }
 
 // Every pickup kind has its reader in the game.
@@ -294,6 +332,7 @@ void WriteMapStream(const MapSource& s, OvFileStream& out)
     }
     WriteTrackExtras(s, out);
     WriteMapParticleSystems(s, out);
+    WriteBanners(s, out);
     // Last: a loader without the pickup classes (a tool, a test of the track alone) stops at the
     // first pickup and so misses nothing else.
     WriteTrackPickups(s, out, &GameMakesPickup);

@@ -36,6 +36,10 @@
 //   particles t across up <name> a particle system at lap fraction t, moved across and up by those
 //                               fractions of the radius, with the settings of the particle source
 //                               content/<name's three parts as folders>.psys
+//   banner t up <sheet> <rod>   a cloth banner at lap fraction t: the rod model <rod>, a static
+//                               box across the tube `up` (a fraction of the radius) above the
+//                               centre line, and the sheet model <sheet>, a cloth hanging from
+//                               the rod, facing the oncoming crafts; neither collides with them
 //
 // The centre line is a closed Catmull-Rom spline through the points. Path nodes face along it
 // with their up axis as near the world's up as the line allows. The tube is the ring profile
@@ -58,6 +62,13 @@ struct MapParticleSystem
     float t = 0.0f, across = 0.0f, up = 0.0f;
     std::string name;
     std::string text;
+};
+
+// A cloth banner hung from a rod across the tube.
+struct MapBanner
+{
+    float t = 0.0f, up = 0.0f;
+    std::string sheet, rod;
 };
 
 struct MapSource
@@ -102,6 +113,7 @@ struct MapSource
     TrackExtras extras;      // lights, portals and the light map
     TrackShape shape;        // radii, forks, jumps and pickups
     std::vector<MapParticleSystem> particleSystems;
+    std::vector<MapBanner> banners;
 };
 
 // False with `error` naming the line when the text is not a track source.

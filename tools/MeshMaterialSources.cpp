@@ -220,6 +220,28 @@ GeneratedMesh BuildBox(const float size[3])
     return mesh;
 }
 
+// A flat sheet hanging from its top edge, for cloth: `columns` x `rows` quads over width x height
+// in the x-y plane, the top edge on y = 0 and the sheet below it, facing -z. Neighbouring quads
+// share their vertices, so a cloth made from it holds together.
+GeneratedMesh BuildSheet(float width, float height, int32_t columns, int32_t rows)
+{
+    GeneratedMesh mesh;
+    for (int32_t row = 0; row <= rows; ++row)
+        for (int32_t column = 0; column <= columns; ++column) {
+            const float u = float(column) / float(columns), v = float(row) / float(rows);
+            mesh.vertices.push_back({{(u - 0.5f) * width, -v * height, 0.0f}, {0.0f, 0.0f, -1.0f}, {u, v}});
+        }
+    const auto at = [columns](int32_t row, int32_t column) { return static_cast<uint16_t>(row * (columns + 1) + column); };
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < columns; ++column) {
+            const uint16_t topLeft = at(row, column), topRight = at(row, column + 1);
+            const uint16_t bottomLeft = at(row + 1, column), bottomRight = at(row + 1, column + 1);
+            mesh.indices.insert(mesh.indices.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+            mesh.faceParts.insert(mesh.faceParts.end(), {ShipPart::Hull, ShipPart::Hull});
+        }
+    return mesh;
+}
+
 // An open tube along z, faces and normals inward (a track seen from inside).
 GeneratedMesh BuildTube(float radius, float start, float length, int32_t sides, int32_t rings)
 {
@@ -303,8 +325,8 @@ bool ApplyMeshLine(const SourceLine& line, MeshSource& source, std::string& why)
     const std::string& value = line.value;
     if (key == "generator") {
         source.generator = value;
-        why = "must be box, tube, sphere or ship";
-        return value == "box" || value == "tube" || value == "sphere" || value == "ship";
+        why = "must be box, tube, sphere, sheet or ship";
+        return value == "box" || value == "tube" || value == "sphere" || value == "sheet" || value == "ship";
     }
     if (key == "size") {
         size_t count = 0;
@@ -403,6 +425,8 @@ GeneratedMesh Generate(const MeshSource& source)
         return BuildTube(source.radius, source.start, source.length, source.sides, source.rings);
     if (source.generator == "sphere")
         return BuildSphere(source.radius, source.sides, source.rings);
+    if (source.generator == "sheet")
+        return BuildSheet(source.size[0], source.size[1], source.sides, source.rings);
     const ShipLook& look = *FindSampleShipLook(source.ship);
     if (source.addOn)
         return BuildShipAddOn(look, *source.addOn);

@@ -12,8 +12,10 @@
 // An ".obj" source is a Wavefront OBJ file (see BuildMeshFromObj).
 //
 // A ".meshgen" source names a generator and its settings, and the material presets:
-//   generator = box | tube | ship
-//   size = x, y, z                      (box)
+//   generator = box | tube | sphere | sheet | ship
+//   size = x, y, z                      (box; sheet: width and height, z unused)
+//   sides, rings                        (sheet: quads across and down; it hangs from its top edge
+//                                        on y = 0, faces -z and shares its vertices, for cloth)
 //   radius, start, length, sides, rings (tube: open along z from `start`, seen from inside; a long
 //                                        tube is several sources, each starting where one ends)
 //   ship = <model id>, addOn = QuadDamage | Lights | Turbo | Invulnerability   (ship; no addOn: hull)

@@ -131,6 +131,8 @@ bool ParseSkyPattern(const std::string& text, SkyPattern& pattern, std::string& 
     return ReadKeyLines(text, error, [&](const std::string& key, std::istringstream& in) {
         if (key == "size")
             return PowerOfTwoSide(in, pattern.size, 512);
+        if (key == "panorama")
+            return pattern.panorama = true;
         if (key == "zenith" || key == "horizon" || key == "ground")
             return ReadColour(in, key == "zenith" ? pattern.zenith : key == "horizon" ? pattern.horizon : pattern.ground);
         if (key == "sun")
@@ -217,13 +219,53 @@ std::vector<uint8_t> GlowPixels(const GlowPattern& p)
     return pixels;
 }
 
+namespace {
+
+// The sky's colour in the direction d (unit length): zenith to horizon above, horizon to ground
+// below, the sun's disc and glow over them.
+void SkyColour(const SkyPattern& p, const OvVector3& d, float rgb[3])
+{
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = d.y >= 0.0f ? p.horizon[c] + (p.zenith[c] - p.horizon[c]) * std::sqrt(d.y)
+                             : p.horizon[c] + (p.ground[c] - p.horizon[c]) * std::min(1.0f, -d.y * 4.0f);
+    if (p.sun)
+    {
+        const float facing = std::max(0.0f, OvDot(d, p.sunDirection));
+        const float disc = std::pow(facing, 400.0f) + 0.3f * std::pow(facing, 12.0f);
+        for (int c = 0; c < 3; ++c)
+            rgb[c] += p.sunColour[c] * disc;
+    }
+}
+
+}  // namespace
+
 OvDdsImage SkyImage(const SkyPattern& p)
 {
     OvDdsImage image;
-    image.kind = gpu::TextureKind::Cube;
     image.format = gpu::Format::X8R8G8B8;
-    image.width = image.height = p.size;
     const int32_t n = p.size;
+    if (p.panorama)
+    {
+        constexpr float kPi = 3.14159265358979f;
+        image.kind = gpu::TextureKind::Texture2D;
+        image.width = 2 * n;
+        image.height = n;
+        std::vector<uint8_t> pixels(size_t(image.width) * size_t(n) * 4);
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const float azimuth = 2.0f * kPi * (float(x) + 0.5f) / float(image.width);
+                const float polar = kPi * (float(y) + 0.5f) / float(n);
+                const OvVector3 d{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+                float rgb[3];
+                SkyColour(p, d, rgb);
+                PutBgra(&pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4], rgb, 1.0f);
+            }
+        image.levelData.push_back(std::move(pixels));
+        return image;
+    }
+    image.kind = gpu::TextureKind::Cube;
+    image.width = image.height = n;
     for (int32_t face = 0; face < 6; ++face)
     {
         std::vector<uint8_t> pixels(size_t(n) * size_t(n) * 4);
@@ -234,18 +276,8 @@ OvDdsImage SkyImage(const SkyPattern& p)
                 // The cube's faces as the device addresses them: u right, v down on each face.
                 const OvVector3 directions[6] = {{1.0f, -t, -s}, {-1.0f, -t, s}, {s, 1.0f, t},
                                                  {s, -1.0f, -t}, {s, -t, 1.0f}, {-s, -t, -1.0f}};
-                const OvVector3 d = OvNormalize(directions[face]);
                 float rgb[3];
-                for (int c = 0; c < 3; ++c)
-                    rgb[c] = d.y >= 0.0f ? p.horizon[c] + (p.zenith[c] - p.horizon[c]) * std::sqrt(d.y)
-                                         : p.horizon[c] + (p.ground[c] - p.horizon[c]) * std::min(1.0f, -d.y * 4.0f);
-                if (p.sun)
-                {
-                    const float facing = std::max(0.0f, OvDot(d, p.sunDirection));
-                    const float disc = std::pow(facing, 400.0f) + 0.3f * std::pow(facing, 12.0f);
-                    for (int c = 0; c < 3; ++c)
-                        rgb[c] += p.sunColour[c] * disc;
-                }
+                SkyColour(p, OvNormalize(directions[face]), rgb);
                 PutBgra(&pixels[(size_t(y) * size_t(n) + size_t(x)) * 4], rgb, 1.0f);
             }
         image.levelData.push_back(std::move(pixels));

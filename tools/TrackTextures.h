@@ -44,6 +44,9 @@ struct SkyPattern
     bool sun = false;
     OvVector3 sunDirection{0.3f, 0.6f, 0.7f};
     float sunColour[3] = {1.0f, 0.95f, 0.8f};
+    // A 2-D picture of the whole sky (2 size wide, size high) instead of a cube: u runs once round
+    // the horizon, v from the zenith (top row) to the nadir, as a sky sphere's coordinates do.
+    bool panorama = false;
 };
 
 bool ParseGlowPattern(const std::string& text, GlowPattern& pattern, std::string& error);

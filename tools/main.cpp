@@ -2,6 +2,7 @@
 // archive holds as the game sees it.
 
 #include "Engine/render/OvPostProcess.h"
+#include "Engine/render/OvVelocityRenderer.h"
 #include "tools/ContentBuilder.h"
 #include "tools/SampleMovies.h"
 #include "tools/MapWriter.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
         if (std::filesystem::is_directory(std::filesystem::path(argv[2]) / "Shaders", error))
             for (int32_t i = 0; i < OvPostProcess::kShaderCount; ++i)
                 builder.Require(OvPostProcess::kShaderNames[i]);
+        if (std::filesystem::is_directory(std::filesystem::path(argv[2]) / "Shaders", error))
+            builder.Require(OvVelocityRenderer::kShaderName);
         return builder.Build(argv[2], argv[3], std::cerr) ? 0 : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "list") == 0)

@@ -5,6 +5,8 @@
 
 OvBaseRenderer::OvBaseRenderer(OvRenderPassKind passKind) : kind(passKind) { OvRenderPasses().push_back(this); }
 
+OvBaseRenderer::~OvBaseRenderer() { std::erase(OvRenderPasses(), this); }
+
 std::vector<OvBaseRenderer*>& OvRenderPasses()
 {
     // Made on first use: passes are static objects in several files, built in no known order.

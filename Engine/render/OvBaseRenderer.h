@@ -28,8 +28,9 @@ class OvBaseRenderer
 {
 public:
     explicit OvBaseRenderer(OvRenderPassKind kind);
-    // Destruction leaves the pass in the list: passes live as long as the program.
-    virtual ~OvBaseRenderer() = default;
+    // The program's passes live as long as it does; one made for a while (tests) leaves the list
+    // as it goes, so no later start-up reaches it.
+    virtual ~OvBaseRenderer();
     OvBaseRenderer(const OvBaseRenderer&) = delete;
     OvBaseRenderer& operator=(const OvBaseRenderer&) = delete;
 

@@ -144,12 +144,12 @@ void OvMaterial::BindTextures(int32_t mask, const OvTexture** stageCache, int32_
         SetStage(3, textures[3], stageCache);
     if (mask & (kMaskEnvironment | kMaskWater)) {
         const int32_t quality = gRenderDevice.reflectionQuality;
-        if (quality == 1 || !dynamicReflection) {
-            SetStage(4, textures[4], stageCache);
-        } else if (quality >= 2 && gMaterialManager.liveReflectionCube) {
-            if (const OvTexture* cube = gMaterialManager.liveReflectionCube())
-                SetStage(4, cube, stageCache);
-        }
+        const OvTexture* live = quality >= 2 && dynamicReflection && gMaterialManager.liveReflectionCube
+                                    ? gMaterialManager.liveReflectionCube()
+                                    : nullptr;
+        // Without the live cube (its target could not be made) a dynamic reflector falls back to
+        // its own cube, and to none rather than to whatever cube an earlier draw left on stage 4.
+        SetStage(4, live ? live : textures[4], stageCache);
     }
     if (mask & kMaskWater)
         SetStage(5, textures[5], stageCache);

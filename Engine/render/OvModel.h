@@ -42,6 +42,9 @@ struct OvModelActor
     const struct OvClothView* cloth = nullptr;  // a cloth actor's simulated mesh
     uint8_t receivesProjection = 0;  // projector lights may add onto it
     const void* owner = nullptr;     // the drawing actor itself (a projector skips its own)
+    // The velocity pass writes the factor where the switch is on, else 0 (no per-pixel blur).
+    uint8_t motionBlur = 0;
+    float motionBlurFactor = 0.0f;
 };
 
 // Presets a draw may ask for besides 0 to 29.

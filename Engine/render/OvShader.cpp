@@ -326,6 +326,21 @@ bool OvShader::SelectTechnique(int32_t mask, bool wantsFog)
     return true;
 }
 
+int32_t OvShader::FindTechnique(const char* techniqueName) const
+{
+    if (!effect || !Device() || !techniqueName)
+        return -1;
+    return Device()->FindTechnique(effect, techniqueName);
+}
+
+bool OvShader::UseTechnique(int32_t technique)
+{
+    if (!effect || !Device() || technique < 0 || technique >= Device()->TechniqueCount(effect))
+        return false;
+    currentTechnique = technique;
+    return true;
+}
+
 void OvShader::SetParameter(OvShaderParameter parameter, const float* values, int32_t count)
 {
     const int32_t index = parameters[int32_t(parameter)];

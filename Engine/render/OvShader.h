@@ -103,6 +103,10 @@ public:
     void End();
     void CommitChanges();
     bool SelectTechnique(int32_t mask, bool wantsFog);
+    // A technique by its name (-1 when absent or without an effect); `UseTechnique` makes it the
+    // one `Begin` starts (false for a technique the effect does not have).
+    int32_t FindTechnique(const char* techniqueName) const;
+    bool UseTechnique(int32_t technique);
 
     void SetWorldMatrix(const OvMatrix& m);
     void SetPreviousWorldMatrix(const OvMatrix& m);

@@ -110,6 +110,8 @@ void OvSkyBoxRenderer::RenderMesh(OvMesh* mesh, const OvCamera& camera, float al
     d.SetSampler(0, kLinear, kClamp);
     float ambient[4] = {d.ambientColor[0], d.ambientColor[1], d.ambientColor[2], d.ambientColor[3]};
     d.SetAmbientColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // The eye is inside the sky mesh: its faces are seen from behind, whichever way they turn.
+    d.SetRenderState(gpu::RenderState::CullMode, uint32_t(gpu::Cull::None));
 
     const OvMatrix view = WithoutTranslation(camera.view);
     gShaderManager.SetCameraMatrices(view, camera.projection, nullptr);
@@ -165,5 +167,6 @@ void OvSkyBoxRenderer::RenderMesh(OvMesh* mesh, const OvCamera& camera, float al
     }
     RestoreCamera(camera);
     d.SetAmbientColor(ambient[0], ambient[1], ambient[2], ambient[3]);
+    d.SetRenderState(gpu::RenderState::CullMode, uint32_t(gpu::Cull::Ccw));
     d.SetSampler(0, kLinear, kWrap);
 }

@@ -10,6 +10,7 @@
 #include "Engine/render/OvMesh.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/render/OvTexture.h"
+#include "Engine/render/OvVelocityRenderer.h"
 
 #include <climits>
 #include <cmath>
@@ -396,7 +397,16 @@ void OvWorldRenderer::Render(const std::function<void()>& drawSky)
     OvRenderDevice& device = gRenderDevice;
     if (camera)
     {
-        gShaderManager.SetCameraMatrices(camera->view, camera->projection, nullptr);
+        // The camera's recent states give the past view-projection per-pixel motion blur reads;
+        // only views that fill the velocity target need them (not the reflection cube's).
+        if (passSwitches[kVelocityPass] > 0 && gVelocityRenderer.ShouldRun())
+        {
+            static std::vector<OvCameraState> states;
+            const OvCameraMotion motion = camera->Motion(states);
+            gShaderManager.SetCameraMatrices(camera->view, camera->projection, &motion);
+        }
+        else
+            gShaderManager.SetCameraMatrices(camera->view, camera->projection, nullptr);
         const float position[3] = {camera->position.x, camera->position.y, camera->position.z};
         const float direction[3] = {camera->direction.x, camera->direction.y, camera->direction.z};
         gShaderManager.SetCameraPosition(position);
@@ -413,8 +423,8 @@ void OvWorldRenderer::Render(const std::function<void()>& drawSky)
     for (int32_t stage : {4, 6})
         device.SetSampler(stage, kAnisotropic, kClamp);
 
-    // The velocity pass, projected lights and lens flares belong to passes of their own that
-    // hook in here once they exist; their switches are kept.
+    if (passSwitches[kVelocityPass] > 0)
+        gVelocityRenderer.Render(opaque, camera);
     if (passSwitches[kSkyPass] > 0)
     {
         device.DisableFog();

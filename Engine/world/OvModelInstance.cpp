@@ -123,6 +123,8 @@ void OvModelInstance::Render(OvActor& actor, int32_t preset)
             drawn.cloth = &clothView;
         }
     drawn.receivesProjection = actor.renderFlagC;
+    drawn.motionBlur = actor.motionBlur;
+    drawn.motionBlurFactor = actor.motionBlurFactor;
     drawn.owner = &actor;
     model->Render(nullptr, drawCamera, &drawn, preset);
 }

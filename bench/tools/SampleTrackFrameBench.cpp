@@ -47,23 +47,25 @@ void SampleTrackFrame(benchmark::State& state)
 }
 BENCHMARK(SampleTrackFrame)->Arg(0)->Arg(1)->ArgName("midLap")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same frame from the first start location with the reflection cube at qualities 1 to 4 (none,
-// 32 texels every 7th frame, 64 every 4th, 64 every frame) around the camera.
+// The same frame from the first start location, with a craft of mirroring hull ahead, and the
+// reflection cube at qualities 1 to 4 (none, 32 texels every 7th frame, 64 every 4th, 64 every
+// frame) around the craft.
 void SampleTrackFrameByReflectionQuality(benchmark::State& state)
 {
     SampleTrackView view;
     std::string error;
-    if (!view.Open(1024, 768, error))
-        return state.SkipWithError(error.c_str());
-    const OvActor* start = view.FirstStart();
+    const OvActor* start = view.OpenWithStart(1024, 768, error);
     if (!start)
-        return state.SkipWithError("no start location");
+        return state.SkipWithError(error.c_str());
     const int32_t quality = int32_t(state.range(0));
     gRenderDevice.reflectionQuality = quality;
     gReflectionRenderer.Shutdown();
     gReflectionRenderer.Initialize(quality);
     view.PlaceCamera(start->GetWorldMatrix());
-    gReflectionRenderer.SetPosition(view.camera.position);
+    const OvActor* craft = view.AddCraft("Tubers.Models.Kestrel", 8.0f);
+    if (!craft)
+        return state.SkipWithError("the craft's model did not load");
+    gReflectionRenderer.SetPosition(craft->GetWorldMatrix().Translation());
     for (auto _ : state)
         view.Frame(false);
     state.counters["cube"] = gReflectionRenderer.cube ? double(gReflectionRenderer.cube->size) : 0.0;

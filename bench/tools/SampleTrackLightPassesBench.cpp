@@ -12,11 +12,9 @@ void SampleTrackFrameByLightPasses(benchmark::State& state)
 {
     SampleTrackView view;
     std::string error;
-    if (!view.Open(1024, 768, error))
-        return state.SkipWithError(error.c_str());
-    const OvActor* start = view.FirstStart();
+    const OvActor* start = view.OpenWithStart(1024, 768, error);
     if (!start)
-        return state.SkipWithError("no start location");
+        return state.SkipWithError(error.c_str());
     view.Advance(1.0f);  // the map's lights fade in
     view.PlaceCamera(start->GetWorldMatrix());
     gRenderDevice.shadows = uint8_t(state.range(0));

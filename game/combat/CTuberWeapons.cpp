@@ -251,6 +251,7 @@ void CTuberWeapons::StartMinigunFlash(CTuber& craft)
     const WeaponSettings& settings = Settings();
     craft.minigunFlashTimer = settings.minigunFireTime;
     craft.minigunFlashLightTimer = settings.minigunLightFireTime;
+    craft.UpdateMinigunMuzzles();  // the shot's own frame already flashes
 }
 
 CTuber* CTuberWeapons::FindTargetInCone(const CTuber& craft, float maximumDistance, float minimumCosine, bool backwards,

@@ -26,6 +26,7 @@
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
 #include "game/race/RaceCheats.h"
+#include "game/race/RaceTestKeys.h"
 
 namespace
 {
@@ -174,6 +175,9 @@ void CPlayGamePhase::Start()
     }
     if (world)
     {
+        // The map's own ambient light and fog: without them the crafts' hulls (which have no
+        // light map) were lit by their own lamp alone, black on every face turned away from it.
+        world->header.Apply();
         camera.SetNearPlane(world->header.nearPlane);
         camera.SetFarPlane(world->header.farPlane);
     }
@@ -324,6 +328,8 @@ void CPlayGamePhase::UpdateRunning()
             QuitRace();  // no in-race menu yet: Escape ends the race
     }
     HandleCameraKeys();
+    if (effectTestKeys)
+        RaceTestKeys::Handle(playerTuber);
 }
 
 void CPlayGamePhase::HandleCameraKeys()

@@ -165,6 +165,8 @@ public:
     CGameCamera camera;
     uint8_t rearView = 0;
     OvActor* lamp = nullptr;  // owned by the world
+    // Test support only (RaceTestKeys.h): set by the game from the platform's test-support switch.
+    uint8_t effectTestKeys = 0;
 
 private:
     CRaceSetup* Setup() const;

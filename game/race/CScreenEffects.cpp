@@ -1,5 +1,7 @@
 #include "game/race/CScreenEffects.h"
 
+#include <algorithm>
+
 #include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/render/OvPostProcess.h"
@@ -269,6 +271,9 @@ void UpdateScreenPulse()
     default:
         break;
     }
+    // The pickup flash's fall overshoots 0 before its state ends; a negative strength would
+    // flash the complement colour (yellow turns the view purple), so the flash stops at 0.
+    strength = std::max(strength, 0.0f);
 }
 
 void SetScreenEffect(int32_t slotIndex, int32_t kind, float duration, CTuber* target)

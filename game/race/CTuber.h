@@ -323,6 +323,19 @@ public:
     void UpdateGlowAndScale(const CTuber* player);
     void RegisterOccluder();
     void HideTrailNow();
+    // The ten arcs of each group, made once; CreateEffects makes them, and the fields that attach
+    // arcs make sure of them before their trigger reports. Outside physics reports only: it adds
+    // actors to the world.
+    void CreateElectricArcs();
+    // Stretches the group's first arc not yet used this frame from the craft toward the point,
+    // (distance - offset) x 0.1 long on its z axis, and shows it; the next add-on update shows
+    // only the arcs used since. Nothing when all ten are used, when the craft has no arcs or when
+    // the point is on the craft. Safe inside physics reports.
+    void AttachElectricArc(int32_t group, const OvVector3& point, float offset);
+    int32_t CountShownArcs(int32_t group) const;
+    // The minigun's flashes emit while the flash timer runs, their lights while the light timer
+    // runs.
+    void UpdateMinigunMuzzles();
 
     // The flames' strength: 0 at rest, 1 from a tenth of the top speed.
     static float FlameRatio(float speed, float topSpeed);
@@ -349,6 +362,9 @@ public:
     OvActor* aiGlow = nullptr;
     OvTrail* trail = nullptr;
     OvActor* arcs[kArcGroups][kArcsPerGroup] = {};
+    // By barrel: the flash and the flash light at "tuber.Minigun.X<n>", "Y<n>", "Z<n>".
+    OvNewParticleSystem* minigunFlashes[2] = {};
+    OvNewParticleSystem* minigunLights[2] = {};
     uint8_t arcUsed[kArcGroups][kArcsPerGroup] = {};
     uint8_t lightMode = kLightNormal;
     uint8_t headlightMode = 0;

@@ -42,11 +42,14 @@ constexpr const char* kFlameName = "Assets.Tubers.Trail";
 constexpr const char* kSmokeNames[2] = {"Assets.Tubers.DamageSmoke1", "Assets.Tubers.DamageSmoke2"};
 constexpr const char* kDamageSparksName = "Assets.Tubers.DamageSparkies";
 constexpr const char* kScratchSparksName = "Assets.Tubers.ScratchSparkies";
+constexpr const char* kMinigunFlashNames[2] = {"Assets.Weapons.MiniGun1", "Assets.Weapons.MiniGun2"};
+constexpr const char* kMinigunLightNames[2] = {"Assets.Weapons.MiniGunLight1", "Assets.Weapons.MiniGunLight2"};
 constexpr const char* kSharedParticleNames[] = {
-    kFlameName, kSmokeNames[0], kSmokeNames[1], kDamageSparksName, kScratchSparksName,
-    "Assets.Weapons.MiniGun1", "Assets.Weapons.MiniGun2", "Assets.Weapons.MiniGunLight1",
-    "Assets.Weapons.MiniGunLight2",
+    kFlameName,           kSmokeNames[0],       kSmokeNames[1],        kDamageSparksName,    kScratchSparksName,
+    kMinigunFlashNames[0], kMinigunFlashNames[1], kMinigunLightNames[0], kMinigunLightNames[1],
 };
+constexpr float kArcLengthScale = 0.1f;
+constexpr float kShortestArc = 1e-4f;
 constexpr const char* kArcModels[CTuber::kArcGroups] = {"Weapons.Models.Electricity01", "Weapons.Models.Electricity"};
 
 // Where the flame's values sit in the particle format: the emission amount is the rate's base,
@@ -57,8 +60,11 @@ constexpr int32_t kFlameSpeed = ParticleEmitterDesc::kSpeed;
 constexpr int32_t kFlameKept[3] = {ParticleEmitterDesc::kRate + 1, ParticleEmitterDesc::kSpeed + 1,
                                    ParticleEmitterDesc::kFadeOut};
 // The smoke's intensity is at most 0.3: as a rate it would give almost no smoke, so its two values
-// drive the start and end alpha, the template's own rate kept.
+// drive the start and end alpha, the template's own rate kept. Taken as the alpha itself, 0.06 at
+// 40 % health shows nothing; the alpha is the template's scaled by the square root of the share of
+// the strongest smoke, so a damaged craft smokes visibly and a wreck at its template's full alpha.
 constexpr int32_t kSmokeValues[2] = {ParticleEmitterDesc::kStartColour + 3, ParticleEmitterDesc::kEndColour + 3};
+constexpr float kStrongestSmoke = 0.3f;
 
 // Templates live outside every world; they are deleted here, never by a world.
 std::map<std::string, std::unique_ptr<OvNewParticleSystem>>& SharedParticles()
@@ -67,12 +73,13 @@ std::map<std::string, std::unique_ptr<OvNewParticleSystem>>& SharedParticles()
     return templates;
 }
 
-float FlameKeptValues(int32_t i)
+// The value `index` of a template's first emitter, as loaded (the format's default without one).
+float TemplateValue(const char* name, int32_t index)
 {
-    const auto found = SharedParticles().find(kFlameName);
+    const auto found = SharedParticles().find(name);
     if (found == SharedParticles().end() || found->second->emitters.IsEmpty())
-        return ParticleEmitterDesc{}[kFlameKept[i]];
-    return found->second->emitters.Front()[kFlameKept[i]];
+        return ParticleEmitterDesc{}[index];
+    return found->second->emitters.Front()[index];
 }
 
 float Key(const char* key, float fallback) { return *OvConfig::GetFloat(OvString(key), fallback); }
@@ -196,10 +203,7 @@ void CTuber::CreateEffects()
         aiGlow = AddModelChild(*this, OvString("Tubers.Models.AIGlow"), true);
     if (!speedScreen)
         speedScreen = AddModelChild(*this, OvString("Tubers.Models.SpeedScreen"), false);
-    for (int32_t g = 0; g < kArcGroups; ++g)
-        for (int32_t i = 0; i < kArcsPerGroup; ++i)
-            if (!arcs[g][i])
-                arcs[g][i] = AddModelChild(*this, OvString(kArcModels[g]), false);
+    CreateElectricArcs();
     static const char* const kAddonSuffix[5] = {"", "QuadDamage", "Lights", "Turbo", "Invulnerability"};
     for (int32_t slot = ShipModelQuadDamage; slot < ShipModelSlotCount; ++slot)
     {
@@ -252,7 +256,84 @@ void CTuber::CreateEffects()
     }
     damageSparks = damageSparks ? damageSparks : CopyShared(kDamageSparksName, *this);
     scratchSparks = scratchSparks ? scratchSparks : CopyShared(kScratchSparksName, *this);
+    for (int32_t barrel = 0; barrel < 2; ++barrel)
+    {
+        const OvString n = Numbered("", barrel + 1);
+        const auto coordinate = [&n](const char* axis) {
+            OvString key("tuber.Minigun.");
+            key.AppendText(axis).Append(n);
+            return *OvConfig::GetFloat(key, 0.0f);
+        };
+        const OvVector3 at{coordinate("X"), coordinate("Y"), coordinate("Z")};
+        if (!minigunFlashes[barrel])
+            minigunFlashes[barrel] = CopyShared(kMinigunFlashNames[barrel], *this, at);
+        if (!minigunLights[barrel])
+            minigunLights[barrel] = CopyShared(kMinigunLightNames[barrel], *this, at);
+    }
     LoadPropulsions();
+}
+
+void CTuber::CreateElectricArcs()
+{
+    for (int32_t g = 0; g < kArcGroups; ++g)
+        for (int32_t i = 0; i < kArcsPerGroup; ++i)
+            if (!arcs[g][i] && world)
+                arcs[g][i] = AddModelChild(*this, OvString(kArcModels[g]), false);
+}
+
+void CTuber::AttachElectricArc(int32_t group, const OvVector3& point, float offset)
+{
+    if (group < 0 || group >= kArcGroups)
+        return;
+    int32_t free = 0;
+    while (free < kArcsPerGroup && (!arcs[group][free] || arcUsed[group][free]))
+        ++free;
+    if (free == kArcsPerGroup)
+        return;  // all ten in use (or none made): no more arcs this frame
+    const OvVector3 toPoint = point - GetWorldPosition();
+    const float distance = OvLength(toPoint);
+    if (!(distance > kShortestArc))
+        return;  // no direction to stretch along
+    const OvVector3 z = toPoint * (1.0f / distance);
+    OvVector3 x = OvCross(ForwardAxis(), z);
+    if (!(OvLength(x) > kShortestArc))
+        x = OvCross(UpAxis(), z);  // the point is dead ahead or behind
+    x = OvNormalize(x);
+    const OvVector3 y = OvNormalize(OvCross(z, x));
+    OvMatrix turned;
+    turned.SetRow(0, x);
+    turned.SetRow(1, y);
+    turned.SetRow(2, z);
+    OvMatrix craftRotation = GetWorldMatrix();
+    craftRotation.SetTranslation({});
+    // The arc sits on the craft: its rotation relative to the craft's.
+    OvMatrix local = turned * OvMatrixTranspose(craftRotation);
+    local.SetTranslation({});
+    OvActor* arc = arcs[group][free];
+    arc->SetLocalMatrix(local);
+    const float length = (distance - offset) * kArcLengthScale;
+    arc->SetScale(1.0f, 1.0f, length > 0.0f ? length : 0.0f);
+    arcUsed[group][free] = 1;
+    arc->visible = 1;  // at once: the craft's own update may already have run this frame
+}
+
+int32_t CTuber::CountShownArcs(int32_t group) const
+{
+    int32_t count = 0;
+    for (int32_t i = 0; group >= 0 && group < kArcGroups && i < kArcsPerGroup; ++i)
+        count += arcs[group][i] && arcs[group][i]->visible ? 1 : 0;
+    return count;
+}
+
+void CTuber::UpdateMinigunMuzzles()
+{
+    for (int32_t barrel = 0; barrel < 2; ++barrel)
+    {
+        if (minigunFlashes[barrel])
+            minigunFlashes[barrel]->active = minigunFlashTimer > 0.0f ? 1 : 0;
+        if (minigunLights[barrel])
+            minigunLights[barrel]->active = minigunFlashLightTimer > 0.0f ? 1 : 0;
+    }
 }
 
 void CTuber::LoadPropulsions()
@@ -358,7 +439,7 @@ void CTuber::UpdateEngineFlames()
             (*emitter)[kFlameEmission] = 10.0f + 40.0f * ratio;
             (*emitter)[kFlameSpeed] = -10.0f * ratio;
             for (int32_t k = 0; k < 3; ++k)
-                (*emitter)[kFlameKept[k]] = FlameKeptValues(k);
+                (*emitter)[kFlameKept[k]] = TemplateValue(kFlameName, kFlameKept[k]);
         }
     }
 }
@@ -554,8 +635,9 @@ void CTuber::UpdateDamageEffects()
         ParticleEmitterDesc* emitter = FirstEmitter(smoke);
         if (!smoking || !emitter)
             continue;
-        (*emitter)[kSmokeValues[0]] = intensity;
-        (*emitter)[kSmokeValues[1]] = i == 0 ? intensity : 0.0f;
+        const float share = std::sqrt(std::min(intensity / kStrongestSmoke, 1.0f));
+        (*emitter)[kSmokeValues[0]] = TemplateValue(kSmokeNames[i], kSmokeValues[0]) * share;
+        (*emitter)[kSmokeValues[1]] = i == 0 ? TemplateValue(kSmokeNames[i], kSmokeValues[1]) * share : 0.0f;
     }
 }
 
@@ -682,6 +764,7 @@ void CTuber::UpdateAddons()
             Show(arcs[g][i], arcUsed[g][i] != 0);
             arcUsed[g][i] = 0;
         }
+    UpdateMinigunMuzzles();
 
     if (!localPlayer)
     {

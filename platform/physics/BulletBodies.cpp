@@ -638,6 +638,9 @@ ClothId BulletScene::CreateCloth(const ClothDesc& desc) {
     const float density = PositiveOr(desc.density, 0.02f, "cloth density");
     soft.setTotalMass(std::max(area * density, btScalar(1e-3)), true);
     soft.getCollisionShape()->setMargin(PositiveOr(desc.thickness, 0.2f, "cloth thickness"));
+    // Bullet leaves the node normals at zero until the cloth's first step: a cloth read back
+    // before it (or one asleep from the start) would otherwise hand out normals of length 0.
+    soft.updateNormals();
     cloth->id = nextCloth_++;
     cloth->tag.cloth = cloth->id;
     cloth->tag.group = ValidGroup(desc.group) ? desc.group : 0;
@@ -694,6 +697,42 @@ void BulletScene::WakeCloth(ClothId id, float wakeCounter) {
 void* BulletScene::ClothUserData(ClothId id) const {
     const Cloth* cloth = FindCloth(id);
     return cloth ? cloth->userData : nullptr;
+}
+
+int BulletScene::AttachClothToStaticShapes(ClothId id, float reach) {
+    Wait();
+    Cloth* cloth = FindCloth(id);
+    if (!cloth) return 0;
+    // A small sphere at each node: touching a static, solid shape pins the node (mass 0).
+    struct Touch : btCollisionWorld::ContactResultCallback {
+        bool touched = false;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return other && other->isStaticObject() && !btSoftBody::upcast(other) &&
+                   !(other->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        }
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (point.getDistance() <= 0) touched = true;
+            return 0;
+        }
+    };
+    btSphereShape probe(std::isfinite(reach) ? std::max(reach, 0.01f) : 0.2f);
+    btCollisionObject object;
+    object.setCollisionShape(&probe);
+    btSoftBody& soft = *cloth->soft;
+    int pinned = 0;
+    for (int i = 0; i < soft.m_nodes.size(); ++i) {
+        btTransform at = btTransform::getIdentity();
+        at.setOrigin(soft.m_nodes[i].m_x);
+        object.setWorldTransform(at);
+        Touch touch;
+        world_->contactTest(&object, touch);
+        if (!touch.touched) continue;
+        soft.setMass(i, 0);
+        ++pinned;
+    }
+    return pinned;
 }
 
 }  // namespace platform::physics::detail

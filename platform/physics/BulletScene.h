@@ -166,6 +166,7 @@ public:
     void PutClothToSleep(ClothId cloth) override;
     void WakeCloth(ClothId cloth, float wakeCounter) override;
     void* ClothUserData(ClothId cloth) const override;
+    int AttachClothToStaticShapes(ClothId cloth, float reach) override;
 
     void DrawDebug(const DebugLineSink& sink, bool contacts) override;
 

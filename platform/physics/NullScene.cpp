@@ -178,6 +178,7 @@ public:
         auto found = cloths_.find(id);
         return found == cloths_.end() ? nullptr : found->second.userData;
     }
+    int AttachClothToStaticShapes(ClothId, float) override { return 0; }  // nothing moves here
 
     void DrawDebug(const DebugLineSink&, bool) override {}
 

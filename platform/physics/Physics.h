@@ -241,6 +241,9 @@ public:
     virtual void PutClothToSleep(ClothId cloth) = 0;
     virtual void WakeCloth(ClothId cloth, float wakeCounter) = 0;
     virtual void* ClothUserData(ClothId cloth) const = 0;
+    // Pins every vertex of the cloth that lies within `reach` of a static shape (whatever the
+    // groups; triggers do not count), so that it hangs from what it touches. Returns how many.
+    virtual int AttachClothToStaticShapes(ClothId cloth, float reach) = 0;
 
     // Debug view: shapes, and contact points when contacts is set, as lines.
     virtual void DrawDebug(const DebugLineSink& sink, bool contacts) = 0;

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,12 @@ std::vector<char> Damaged(std::vector<char> bytes, double cutAt, double flipAt)
     return bytes;
 }
 
+bool Contains(const fs::path& path, const char* text)
+{
+    const std::vector<char> bytes = ReadAll(path);
+    return std::string_view(bytes.data(), bytes.size()).find(text) != std::string_view::npos;
+}
+
 class DamagedStartTest : public ::testing::TestWithParam<Damage>
 {
 protected:
@@ -83,9 +90,10 @@ protected:
         fs::remove_all(root, error);
     }
 
-    // Runs the game until it ends; one still running after a while is asked to end as the system
-    // asks it. The exit status (128 + signal when it died of one) and its output.
-    int Run(std::string& output)
+    // Runs the game until it ends; one still running after a while (or once its output holds
+    // `until`) is asked to end as the system asks it. The exit status (128 + signal when it died
+    // of one) and its output.
+    int Run(std::string& output, const char* until = nullptr)
     {
         const fs::path log = root / "output.txt";
         const pid_t pid = fork();
@@ -101,12 +109,19 @@ protected:
             execl(executable.c_str(), executable.c_str(), "--no-movies", static_cast<char*>(nullptr));
             _exit(127);
         }
+        // A loaded machine can take far longer than usual to reach the awaited trace, so a run
+        // that waits for one is given a minute before it is asked to end.
+        const int askAt = until ? 600 : 120;
+        int askedAt = -1;
         int status = 0;
         bool ended = false;
-        for (int tenth = 0; tenth < 400 && !ended; ++tenth)
+        for (int tenth = 0; !ended && (askedAt < 0 || tenth < askedAt + 280); ++tenth)
         {
-            if (tenth == 120)
+            if (askedAt < 0 && (tenth == askAt || (until && tenth % 5 == 0 && Contains(log, until))))
+            {
                 kill(pid, SIGTERM);
+                askedAt = tenth;
+            }
             ended = waitpid(pid, &status, WNOHANG) == pid;
             if (!ended)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -127,7 +142,7 @@ protected:
     void ExpectNoCrash(const char* trace = nullptr)
     {
         std::string output;
-        const int status = Run(output);
+        const int status = Run(output, trace);
         if (trace)
             EXPECT_NE(output.find(trace), std::string::npos) << "no \"" << trace << "\" in\n" << output;
         EXPECT_GE(status, 0) << output;

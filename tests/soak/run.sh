@@ -18,6 +18,8 @@ status=$?
 # The damaged archive and maps at start-up have no long form: their short runs, once.
 ctest --test-dir build/ci -R '^(Packages|Maps)/Damaged|^DamagedMapCorpusTest' -V >>"$log" 2>&1 || status=1
 elapsed=$(( $(date +%s) - start ))
+# The build goes back to its normal test list, so a later ctest --preset ci does not start the long runs.
+cmake --preset ci -DKORV_SOAK=OFF >/dev/null
 
 summary=$(grep 'soak: races' "$log" | tail -1)
 field() { echo "$summary" | grep -o "$1 [^ ]*" | cut -d' ' -f2; }

@@ -72,10 +72,10 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     EXPECT_EQ(map.skyBox.modelName, "Maps.Skies.TestTube");
 
     // The track, nodes, start locations, the tunnel's lights and the portal, the particle systems,
-    // then the pickups.
+    // the banner's rod and sheet, then the pickups.
     const int entries = 1 + source.nodeCount + source.startCount + int(source.extras.lights.size()) +
                         int(source.extras.portals.size()) + int(source.particleSystems.size()) +
-                        int(source.shape.pickups.size());
+                        2 * int(source.banners.size()) + int(source.shape.pickups.size());
     float progress = 0.0f;
     for (int step = 0; step < entries; ++step)
     {
@@ -108,6 +108,28 @@ TEST_F(MapWriterTest, SampleTrackLoadsStepByStepAsItWasWritten)
     EXPECT_EQ(track->modelName, "Maps.Tracks.TestTube");
     EXPECT_EQ(track->physicModel.physicsType, OvPhysicModel::kStaticMesh);
     EXPECT_EQ(track->staticBody, 1);
+
+    // The start banner: a cloth hanging from a static rod across the tube, both high over the
+    // centre line just ahead of the start, in a group that meets nothing.
+    ASSERT_EQ(source.banners.size(), 1u);
+    OvActor* rod = map.FindActorByName("BannerRod");
+    OvActor* banner = map.FindActorByName("Banner");
+    ASSERT_NE(rod, nullptr);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(rod->physicModel.physicsType, OvPhysicModel::kStaticBox);
+    EXPECT_EQ(banner->physicModel.physicsType, OvPhysicModel::kCloth);
+    EXPECT_EQ(banner->physicModel.startAsleep, 0) << "a sleeping cloth would never hang";
+    EXPECT_EQ(banner->modelName, "Maps.Models.StartBanner");
+    EXPECT_EQ(rod->modelName, "Maps.Models.StartBannerRod");
+    const OvMatrix frame = CentreLineFrame(source, source.banners[0].t);
+    for (OvActor* part : {rod, banner})
+    {
+        EXPECT_EQ(part->physicModel.group, 14);
+        const OvVector3 above = part->GetLocalMatrix().Translation() - frame.Translation();
+        EXPECT_NEAR(OvDot(above, frame.Row(1)), source.banners[0].up * source.radius, 1e-3f);
+        EXPECT_NEAR(OvDot(above, frame.Row(0)), 0.0f, 1e-3f);
+        EXPECT_GT(OvDot(part->GetLocalMatrix().Row(2), frame.Row(2)), 0.999f) << "faces along the track";
+    }
 
     // Path nodes 1 to n, each on the centre line facing along it.
     std::map<int32_t, OvPathNode*> nodes;
@@ -290,6 +312,9 @@ TEST(MapSourceTest, UnreadableSourcesNameTheirLine)
         {"nodeflag 4 2 1\n", "line 1"},
         {"nodeflag 1 2 2\n", "line 1"},
         {"pulse 0 0.5\n", "line 1"},
+        {"banner 1.5 0.5 Sheet Rod\n", "line 1"},
+        {"banner 0.1 1 Sheet Rod\n", "line 1"},
+        {"banner 0.1 0.5 Sheet\n", "line 1"},
     };
     for (const Case& c : cases)
     {

@@ -135,6 +135,29 @@ TEST(MeshSource, TubeFacesLookInwardAndLongTubesAreRefused)
     EXPECT_EQ(error, "makes 40000 vertices and 20000 faces: a mesh holds fewer than 60000 and 20000");
 }
 
+// A cloth is made from the sheet's vertices and triangles: quads that did not share their
+// vertices would fall apart.
+TEST(MeshSource, SheetHangsBelowItsTopEdgeFacingMinusZWithSharedVertices)
+{
+    OvMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(BuildMeshFromSource("generator = sheet\nsize = 8, 3, 1\nsides = 4\nrings = 3\n", mesh, error)) << error;
+    EXPECT_EQ(mesh.VertexCount(), 5u * 4u);
+    EXPECT_EQ(mesh.FaceCount(), 4u * 3u * 2u);
+    EXPECT_FLOAT_EQ(mesh.bounds.boxMax[1], 0.0f);
+    EXPECT_FLOAT_EQ(mesh.bounds.boxMin[1], -3.0f);
+    EXPECT_FLOAT_EQ(mesh.bounds.boxMin[0], -4.0f);
+    EXPECT_FLOAT_EQ(mesh.bounds.boxMax[0], 4.0f);
+    std::vector<int> uses(mesh.VertexCount(), 0);
+    for (size_t face = 0; face < mesh.FaceCount(); ++face) {
+        EXPECT_GT(FrontFacing(mesh, face), 0.0f) << face;
+        EXPECT_FLOAT_EQ(mesh.vertices[mesh.indices[face * 3]].normal[2], -1.0f);
+        for (int k = 0; k < 3; ++k)
+            ++uses[mesh.indices[face * 3 + k]];
+    }
+    EXPECT_EQ(uses[6], 6) << "an inner vertex belongs to six triangles";
+}
+
 TEST(MeshSource, ShipPresetsNamePartsAndFallBackToPresetZero)
 {
     OvMeshData mesh;
@@ -158,7 +181,7 @@ TEST(MeshSource, ShipPresetsNamePartsAndFallBackToPresetZero)
         {"generator = ship\nship = Wraith\naddOn = Wings\n", "line 3: addOn must be QuadDamage, Lights, Turbo or Invulnerability"},
         {"generator = box\npreset30 = M\n", "line 2: preset30 needs a preset from 0 to 29 and a part of hull, trim or glow"},
         {"generator = box\npreset3.wing = M\n", "line 2: preset3.wing needs a preset from 0 to 29 and a part of hull, trim or glow"},
-        {"generator = cone\n", "line 1: generator must be box, tube, sphere or ship"},
+        {"generator = cone\n", "line 1: generator must be box, tube, sphere, sheet or ship"},
     };
     for (const auto& mistake : mistakes) {
         EXPECT_FALSE(BuildMeshFromSource(mistake[0], mesh, error));

@@ -3,6 +3,8 @@
 // "sample-track-<map>-start.ppm", "-middle.ppm" (half a lap on), "-tunnel.ppm", "-fork.ppm" and
 // "-jump.ppm" in the test binaries' folder to look at.
 
+#include "Engine/render/OvReflectionRenderer.h"
+#include "Engine/render/OvMaterial.h"
 #include "Engine/render/OvWorldRenderer.h"
 #include "Engine/world/OvLight.h"
 #include "Engine/world/OvPathNode.h"
@@ -12,6 +14,9 @@
 #include "tests/tools/SampleTrackView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 
 namespace {
@@ -153,6 +158,58 @@ TEST_F(ConfigFixture, TestTubeTunnelIsLitItsWarningLightPulsesAndItsPortalHides)
     view.Frame(false);
     const int32_t withPortals = gWorldRenderer.Heap(OvWorldRenderer::kOpaqueList).previousCount;
     EXPECT_LT(withPortals, withoutPortals) << "the portal hides the crates beyond it";
+}
+
+// A craft ahead of the camera in the test tube, its hull mirroring the tube from the reflection
+// cube around it: the hull's pixels change with the hull material's dynamic reflection, the
+// tube's hardly at all. The frame is kept as "sample-track-TestTube-mirror.ppm".
+TEST_F(ConfigFixture, TestTubeCraftHullMirrorsTheTube)
+{
+    constexpr int kWidth = 320, kHeight = 240;
+    SampleTrackView view;
+    std::string error;
+    ASSERT_TRUE(view.Open(kWidth, kHeight, error, "TestTube")) << error;
+    view.Advance(0.5f);
+    OvActor* start = view.FirstStart();
+    ASSERT_NE(start, nullptr);
+    view.PlaceCamera(start->GetWorldMatrix());
+    const OvActor* craft = view.AddCraft("Tubers.Models.Kestrel", 8.0f);
+    ASSERT_NE(craft, nullptr);
+    OvMaterial* hull = gMaterialManager.GetMaterial("Tubers.Materials.KestrelHull", false, false);
+    ASSERT_NE(hull, nullptr);
+    ASSERT_EQ(hull->dynamicReflection, 1);
+
+    gRenderDevice.reflectionQuality = 4;
+    gReflectionRenderer.Shutdown();
+    ASSERT_TRUE(gReflectionRenderer.Initialize(4));
+    gReflectionRenderer.SetPosition(craft->GetWorldMatrix().Translation());
+    gReflectionRenderer.frameCounter = 100;
+    const std::vector<uint8_t> mirrored = view.Frame(true);
+    hull->dynamicReflection = 0;
+    const std::vector<uint8_t> plain = view.Frame(true);
+    hull->dynamicReflection = 1;
+    gRenderDevice.reflectionQuality = 2;
+    ASSERT_EQ(mirrored.size(), size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(plain.size(), mirrored.size());
+    render_test::WritePpm(SampleTrackView::BinDir() / "sample-track-TestTube-mirror.ppm", mirrored, kWidth, kHeight);
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(view.Project(craft->GetWorldMatrix().Translation(), x, y));
+    auto difference = [&](int left, int top, int size) {
+        long total = 0;
+        for (int row = std::max(0, top); row < std::min(kHeight, top + size); ++row)
+            for (int column = std::max(0, left); column < std::min(kWidth, left + size); ++column)
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    const size_t at = (size_t(row) * kWidth + size_t(column)) * 4 + size_t(channel);
+                    total += std::abs(int(mirrored[at]) - int(plain[at]));
+                }
+        return total;
+    };
+    // Mean change per channel; the film grain alone moves every pixel a little from frame to frame.
+    const double onHull = double(difference(x - 6, y - 6, 12)) / (12 * 12 * 3);
+    const double onTube = double(difference(0, 0, 24)) / (24 * 24 * 3);
+    EXPECT_GT(onHull, 3.0 * onTube + 6.0) << "the hull mirrors the tube around it; the tube changes by " << onTube;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleTrackGl, ::testing::Values("TestTube", "Nano Factory (day)", "Corkscrew", "Serpent"));

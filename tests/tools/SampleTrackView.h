@@ -61,6 +61,12 @@ public:
                                    std::filesystem::copy_options::overwrite_existing, copyError);
         if (copyError)
             return Fail(error, "the built map is missing");
+        // The views are judged sharp, as the game's default options show them: no depth of field
+        // and no motion blur (the camera jumps between views would streak them).
+        keptDepthOfField = gRenderDevice.depthOfField;
+        keptMotionBlurMode = gRenderDevice.motionBlurMode;
+        gRenderDevice.depthOfField = 0;
+        gRenderDevice.motionBlurMode = 0;
         if (!gRenderDevice.Create(sys::GetNativeWindow().handle, width, height, 0, 0, false, 1, 0, true))
             return Fail(error, gRenderDevice.lastError.Text());
         if (!gMaterialManager.Initialize() || !gMeshManager.Initialize())
@@ -105,6 +111,19 @@ public:
         gMaterialManager.fileSystem = gMeshManager.fileSystem = nullptr;
         gRenderDevice.renderCallback = nullptr;
         gRenderDevice.links.isForeground = nullptr;
+        gRenderDevice.depthOfField = keptDepthOfField;
+        gRenderDevice.motionBlurMode = keptMotionBlurMode;
+    }
+
+    // `Open`, then the first start location; null with the reason in `error`.
+    const OvActor* OpenWithStart(int viewWidth, int viewHeight, std::string& error)
+    {
+        if (!Open(viewWidth, viewHeight, error))
+            return nullptr;
+        const OvActor* start = FirstStart();
+        if (!start)
+            error = "no start location";
+        return start;
     }
 
     // The first start location, or null.
@@ -125,6 +144,23 @@ public:
         camera.farPlane = 3000.0f;
         camera.Update();
         lamp->SetPosition(camera.position + camera.direction * 15.0f);
+    }
+
+    // A craft of the sample fleet `ahead` units in front of the camera and a little below it,
+    // facing the way the camera looks; null when its model does not load. The map owns it.
+    OvActor* AddCraft(const char* modelName, float ahead)
+    {
+        auto* craft = new OvActor();
+        craft->modelName = modelName;
+        craft->hasPhysics = 0;
+        OvMatrix facing;
+        facing.SetRow(0, OvNormalize(OvCross(camera.up, camera.direction)));
+        facing.SetRow(1, camera.up);
+        facing.SetRow(2, camera.direction);
+        const OvVector3 at = camera.position + camera.direction * ahead - camera.up * 1.2f;
+        craft->SetPositionAndRotation(at.x, at.y, at.z, facing);
+        map->AddActor(craft);  // placed first: its bounds are taken where it stands
+        return craft->model ? craft : nullptr;
     }
 
     // The pixel the camera puts `point` on; false behind it or off the view.
@@ -172,6 +208,8 @@ public:
     OvActor* lamp = nullptr;
     OvCamera camera;
     int width = 0, height = 0;
+    uint8_t keptDepthOfField = 1;
+    int32_t keptMotionBlurMode = 2;
 
 private:
     static bool Fail(std::string& error, const char* text)

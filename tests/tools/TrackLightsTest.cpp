@@ -169,6 +169,20 @@ TEST(TrackTexturesTest, GlowAndSkyAreDrawnWhereTheirSourcesSay)
     EXPECT_EQ(image.format, platform::gpu::Format::DXT1);
     EXPECT_EQ(image.levelData[0].size(), platform::gpu::ImageSize(platform::gpu::Format::DXT1, 16, 16));
 
+    // The panorama: twice as wide as high, the zenith along the top row, the ground along the bottom.
+    ASSERT_TRUE(ParseSkyPattern("panorama\nsize 16\nzenith 0 0 1\nhorizon 1 1 1\nground 0 1 0\n", sky, error)) << error;
+    OvDdsImage panorama = SkyImage(sky);
+    EXPECT_EQ(panorama.kind, platform::gpu::TextureKind::Texture2D);
+    ASSERT_EQ(panorama.width, 32);
+    ASSERT_EQ(panorama.height, 16);
+    ASSERT_EQ(panorama.levelData.size(), 1u);
+    const auto at = [&](int x, int y) { return &panorama.levelData[0][size_t(y * 32 + x) * 4]; };
+    EXPECT_GT(at(5, 0)[0], 240);  // the zenith's blue
+    EXPECT_LT(at(5, 0)[2], 20);
+    EXPECT_GT(at(20, 15)[1], 240);  // the ground's green
+    EXPECT_LT(at(20, 15)[0], 20);
+    EXPECT_GT(at(12, 7)[2], 150);  // just above the horizon: whiter, towards its white
+
     // The shapes: the soft glow fades from its heart, a disc is even to near its rim, a ring is
     // dark at its heart and bright at three quarters out, a hexagon's flat sides stand left and
     // right of it; a grille cuts dark bars across any of them.

@@ -288,6 +288,9 @@ OvPhysicHandle* OvPhysics::CreateCloth(OvPhysicsOwner* actor, const OvMatrix& wo
         delete handle;
         return nullptr;
     }
+    // It hangs from the static shapes it touches (a map's load makes its cloth again at the end,
+    // once every actor it may hang from exists).
+    scene->AttachClothToStaticShapes(handle->cloth, cloth.thickness);
     actor->SetPhysicHandle(handle);
     for (int32_t i = 0; i < mesh.vertexCount; ++i)
         handle->receivedVertices[i] = mesh.vertices[i];

@@ -44,6 +44,9 @@ struct BenchOptions
     int32_t shadows = -1;  // -1: the options' default
     int32_t flares = -1;
     int32_t anisotropy = -1;
+    int32_t motionBlur = -1;    // the options' motion-blur mode: 0 off, 1 radial, 2 per pixel
+    int32_t depthOfField = -1;
+    int32_t reflection = -1;  // the video option's reflection quality, 1 to 4
     std::vector<std::string> tracks;
     std::string json;
 };
@@ -82,7 +85,7 @@ void Usage()
 {
     std::printf(
         "race_run [--frames=N] [--size=WxH] [--track=NAME]... [--json=FILE] [--shadows=0|1] [--flares=0|1]\n"
-        "          [--anisotropy=N]\n"
+        "          [--anisotropy=N] [--reflection=1..4] [--motion-blur=0|1|2] [--dof=0|1]\n"
         "  Runs six AI crafts on each track (default: the sample tracks) and times N frames after\n"
         "  the countdown, on the package and maps beside the program.\n");
 }
@@ -118,6 +121,12 @@ bool ParseArguments(int argc, char** argv, BenchOptions& options)
             options.flares = std::atoi(text) != 0;
         else if (const char* text = value("--anisotropy="))
             options.anisotropy = std::max(1, std::atoi(text));
+        else if (const char* text = value("--motion-blur="))
+            options.motionBlur = std::clamp(std::atoi(text), 0, 2);
+        else if (const char* text = value("--dof="))
+            options.depthOfField = std::atoi(text) != 0;
+        else if (const char* text = value("--reflection="))
+            options.reflection = std::clamp(std::atoi(text), 1, 4);
         else
             return false;
     }
@@ -299,8 +308,8 @@ TrackFigures RunTrack(const std::string& track, const BenchOptions& options)
 
 void PrintTable(const std::vector<TrackFigures>& all, const BenchOptions& options)
 {
-    std::printf("\nRace benchmark: %d frames after the countdown at %dx%d, six AI crafts\n\n", options.frames,
-                options.width, options.height);
+    std::printf("\nRace benchmark: %d frames after the countdown at %dx%d, six AI crafts, reflection quality %d\n\n",
+                options.frames, options.width, options.height, COptionsSettings::Get().reflection);
     std::printf("%-22s %8s %7s %8s %8s %8s %9s %9s %8s %7s %9s\n", "track", "load s", "fps", "med ms", "p99 ms",
                 "max ms", "phys wait", "phys sim", "cpu ms", "draws", "peak MB");
     for (const TrackFigures& f : all)
@@ -413,6 +422,12 @@ int main(int argc, char** argv)
         settings.shadows = uint8_t(options.shadows);
     if (options.anisotropy >= 0)
         settings.anisotropy = options.anisotropy;
+    if (options.motionBlur >= 0)
+        settings.motionBlur = options.motionBlur;
+    if (options.depthOfField >= 0)
+        settings.depthOfField = uint8_t(options.depthOfField);
+    if (options.reflection >= 1)
+        settings.reflection = options.reflection;
     settings.Save();
 
     CGameApplication& application = CGameApplication::Get();

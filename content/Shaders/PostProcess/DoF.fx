@@ -1,6 +1,7 @@
-// Depth of field: twelve taps ("filterTaps", in texture units) spread by the blur the velocity pass
-// wrote into the red channel of the velocity target (stage 7, 0 in focus to 1 fully out of it)
-// times MaxCoC (shared, in pixels). A target of zeros leaves the picture as it is.
+// Depth of field: twelve taps ("filterTaps", in texture units) spread by the circle of confusion,
+// from the view depth the velocity pass wrote into the red channel of the velocity target
+// (stage 7): |depth - FocalDist| x FocalRange (2 / range, shared), at most 1, times MaxCoC (shared,
+// in pixels). Depth 0 (nothing drawn, or a target of zeros) leaves the pixel as it is.
 @sampler Source 0
 @sampler Velocity 7
 @common
@@ -18,7 +19,8 @@ void main() {
 @fragment
 in vec2 vUv;
 void main() {
-    float radius = clamp(texture(Velocity, vUv).r, 0.0, 1.0) * MaxCoC;
+    float depth = texture(Velocity, vUv).r;
+    float radius = depth > 0.0 ? clamp(abs(depth - FocalDist) * FocalRange, 0.0, 1.0) * MaxCoC : 0.0;
     vec3 sum = texture(Source, vUv).rgb;
     for (int i = 0; i < 12; ++i)
         sum += texture(Source, vUv + filterTaps[i].xy * radius).rgb;

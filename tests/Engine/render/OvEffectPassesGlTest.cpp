@@ -23,13 +23,6 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-std::string ContentShader(const char* path)
-{
-    const char* root = std::getenv("KORV_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/content/Shaders/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class OvEffectPassesGl : public GlRenderFixture
 {
 protected:
@@ -42,8 +35,8 @@ protected:
         for (uint8_t& byte : white.levelData[0])
             byte = 0xFF;
         WriteTexture("Textures.Test.White", TextureRecord(white, 2));
-        WriteShader("Shaders.Default.NewParticleSystem", ContentShader("Default/NewParticleSystem.fx"));
-        WriteShader("Shaders.Special.Trail", ContentShader("Special/Trail.fx"));
+        WriteShader("Shaders.Default.NewParticleSystem", render_test::ContentShader("Default/NewParticleSystem.fx"));
+        WriteShader("Shaders.Special.Trail", render_test::ContentShader("Special/Trail.fx"));
         // Particles replace what is behind them, so their colours read back exactly; the ribbon adds.
         WriteEffectMaterial("Materials.Test.Particles", "Shaders.Default.NewParticleSystem", 2, 1);
         WriteEffectMaterial("Materials.Test.Ribbon", "Shaders.Special.Trail", 5, 2);

@@ -53,7 +53,8 @@ protected:
     {
         const float white[3] = {1.0f, 1.0f, 1.0f};
         SetUpGl("post-processing test", kWidth, kHeight, "Materials.Test.White", white);
-        for (const char* name : {"Contrast", "Copy", "Refraction", "RadialBlur", "FilmGrain", "Bloom", "Monochrome", "Wave", "Wave2"})
+        for (const char* name : {"Contrast", "Copy", "Refraction", "RadialBlur", "FilmGrain", "Bloom", "Monochrome", "Wave", "Wave2",
+                                 "PixelMotionBlur", "DoF"})
         {
             const std::string text = ShippedEffect(name);
             ASSERT_FALSE(text.empty()) << name;
@@ -72,6 +73,7 @@ protected:
         SetSwitches(1, 2, 1, 1);
         gRenderDevice.depthOfField = 1;
         gRenderDevice.refractionOverride = 0;
+        gRenderDevice.dofFocalDistance = 10.0f;
         GlRenderFixture::TearDown();
     }
 
@@ -237,6 +239,31 @@ TEST_F(OvPostProcessGl, TheChainFollowsAModeChangeToItsNewSize)
     EXPECT_LT(differing, 256 * 192 / 10);
 }
 
+// The screen pulse's bloom kick reaches the bloom: the same picture comes out brighter under a
+// larger bloom scale (handed to the effect with the camera's shared values).
+TEST_F(OvPostProcessGl, ALargerBloomScaleBrightensThePicture)
+{
+    ASSERT_TRUE(StartGl());
+    SetSwitches(1, 0, 0, 0);
+    ASSERT_TRUE(OvPostProcess::Reinitialize());
+    ASSERT_EQ(OvPostProcess::effects.Count(), 1);
+    const auto brightness = [this](float scale) {
+        gRenderDevice.bloomScale = scale;
+        OvCameraTransforms camera;
+        gRenderDevice.SetCamera(&camera);
+        DrawScene();
+        const std::vector<uint8_t> screen = RenderToBackBuffer();
+        long total = 0;
+        for (size_t i = 0; i < screen.size(); i += 4)
+            total += screen[i] + screen[i + 1] + screen[i + 2];
+        return total;
+    };
+    const long plain = brightness(1.0f);
+    const long kicked = brightness(9.0f);
+    gRenderDevice.bloomScale = 1.0f;
+    EXPECT_GT(kicked, plain + plain / 20);
+}
+
 // The race's screen effects: monochrome at 0 is grey (and at 1 the picture itself), both waves move
 // the picture.
 TEST_F(OvPostProcessGl, MonochromeGreysByItsParameterAndTheWavesDistort)
@@ -280,3 +307,65 @@ TEST_F(OvPostProcessGl, MonochromeGreysByItsParameterAndTheWavesDistort)
 }
 
 }  // namespace
+
+// What the velocity pass writes (red the view depth, green the actor's blur factor) is what both
+// effects read. The stripes stand at view depth 1 (red 1); the past view-projection moves them a
+// tenth of the screen across, so the blur streaks them; green 0 keeps them sharp. Depth of field
+// blurs them only away from the focal distance, and never where nothing was drawn (red 0).
+TEST_F(OvPostProcessGl, PerPixelBlurAndDepthOfFieldReadTheVelocityPassEncoding)
+{
+    ASSERT_TRUE(StartGl());
+    const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    // Row vectors: x' = x + 0.1 z and w' = z, so a point at depth 1 was 0.1 further right.
+    const float shifted[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0.1f, 0, 0, 1, 0, 0, 0, 0};
+    auto fillVelocity = [](uint32_t argb) {
+        const gpu::SurfaceHandle previous = gRenderDevice.GetRenderTarget();
+        OvPostProcess::velocityTarget->SetAsTarget(0, 0);
+        gRenderDevice.Clear(true, argb, false, 1.0f, false, 0);
+        gRenderDevice.RestoreRenderTarget(previous);
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t motionBlur;
+        uint8_t depthOfField;
+        float focalDistance;
+        uint32_t velocity;  // A R G B: red the depth, green the factor
+        bool changes;
+    };
+    const Case cases[] = {
+        {"blur over a moving wall", 2, 0, 10.0f, 0x00FFFF00u, true},
+        {"blur over an actor that does not blur", 2, 0, 10.0f, 0x00FF0000u, false},
+        {"blur where nothing was drawn", 2, 0, 10.0f, 0x00000000u, false},
+        {"depth of field out of focus", 0, 1, 500.0f, 0x00FF0000u, true},
+        {"depth of field in focus", 0, 1, 1.0f, 0x00FF0000u, false},
+        {"depth of field where nothing was drawn", 0, 1, 500.0f, 0x00000000u, false},
+    };
+    // A strength well past the longest streak, whatever the test's frame time.
+    float strength = 10.0f;
+    gRenderDevice.pixelMotionBlur = &strength;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OvPostProcess::Release();
+        SetSwitches(0, c.motionBlur, 0, 0);
+        gRenderDevice.depthOfField = c.depthOfField;
+        gRenderDevice.dofFocalDistance = c.focalDistance;
+        ASSERT_TRUE(OvPostProcess::Init());
+        ASSERT_NE(OvPostProcess::velocityTarget, nullptr);
+        ASSERT_EQ(OvPostProcess::effects.Count(), 1);
+        gShaderManager.SetShared("Projection", projection, 16);
+        gShaderManager.SetShared("InvViewMulPrevViewProj", shifted, 16);
+        const std::vector<uint8_t> scene = DrawScene();
+        fillVelocity(c.velocity);
+        const std::vector<uint8_t> screen = RenderToBackBuffer();
+        ASSERT_EQ(screen.size(), scene.size());
+        // Away from the edges, where taps clamp.
+        const size_t from = size_t(kWidth) * 4 * 20, to = scene.size() - from;
+        if (c.changes)
+            EXPECT_GT(MaxDifference(scene, screen, from, to), 40);
+        else
+            EXPECT_LE(MaxDifference(scene, screen, from, to), 1);
+    }
+    gRenderDevice.pixelMotionBlur = nullptr;
+}

@@ -195,7 +195,8 @@ TEST_F(OvRenderDeviceGl, EveryPackedTechniqueCompilesAndTheSharedBlockMatches)
 {
     ASSERT_TRUE(Create());
     for (const char* name : {"Shaders.Default.SharedHandles", "Shaders.Default.ColorOnly", "Shaders.Default.Default",
-                             "Shaders.Default.2D", "Shaders.Projectors.ProjectorSpot", "Shaders.Projectors.ProjectorOmni"})
+                             "Shaders.Default.2D", "Shaders.Projectors.ProjectorSpot", "Shaders.Projectors.ProjectorOmni",
+                             "Shaders.Special.Motion", "Shaders.PostProcess.DoF", "Shaders.PostProcess.PixelMotionBlur"})
     {
         OvShader* shader = gShaderManager.GetShader(name, false, false);
         ASSERT_NE(shader, nullptr) << name;

@@ -1,6 +1,7 @@
 // The reflection cube, the sky and the physics debug view on the real OpenGL device (llvmpipe): a
-// cube rendered inside a box of six coloured walls shows each wall on its own face, upright; the sky
-// quad shows the cube's face the camera looks at; a debug switch shows a body's collision wireframe.
+// cube rendered inside a box of six coloured walls shows each wall on its own face, upright; a
+// dynamically reflecting material drawn by the default shader mirrors those walls; the sky quad
+// shows the cube's face the camera looks at; a debug switch shows a body's collision wireframe.
 
 #include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvReflectionRenderer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "Engine/render/OvCamera.h"
+#include "Engine/render/OvModel.h"
 #include "Engine/render/OvRenderTarget.h"
+#include "Engine/render/OvWorldRenderer.h"
 #include "Engine/world/OvSkyBox.h"
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/OvWorldRendererHost.h"
@@ -101,7 +105,7 @@ protected:
     {
         const float white[3] = {1.0f, 1.0f, 1.0f};
         SetUpGl("render passes test", kWidth, kHeight, "Materials.Test.White", white);
-        for (const char* name : {"SkyBox", "DebugLines"})
+        for (const char* name : {"SkyBox", "DebugLines", "Default"})
         {
             const std::string text = ShippedShader(name);
             ASSERT_FALSE(text.empty()) << name;
@@ -110,6 +114,7 @@ protected:
     }
     void TearDown() override
     {
+        gWorldRenderer.FreeItems();
         gReflectionRenderer.Shutdown();
         gSkyBoxRenderer.Shutdown();
         GlRenderFixture::TearDown();
@@ -137,29 +142,36 @@ protected:
     }
     // Channels compared at 5 bits, as the 16-bit cube keeps them.
     static uint32_t Coarse(uint32_t rgb) { return rgb & 0xF8F8F8u; }
+
+    // The reflection renderer at quality 4 refreshes its cube around the origin, where the box of
+    // coloured walls is drawn.
+    void RenderWallsIntoTheCube()
+    {
+        ASSERT_TRUE(gReflectionRenderer.Initialize(4));
+        ASSERT_NE(gReflectionRenderer.cube, nullptr);
+        gReflectionRenderer.SetPosition({0.0f, 0.0f, 0.0f});
+        OvShader* lines = gShaderManager.GetShader("Shaders.Default.DebugLines", false, false);
+        ASSERT_NE(lines, nullptr);
+        const std::vector<Vertex> walls = BoxWalls();
+        gReflectionRenderer.frameCounter = 100;
+        gReflectionRenderer.Render([&](OvCamera& camera) {
+            gShaderManager.SetCameraMatrices(camera.view, camera.projection, nullptr);
+            gpu::Device& device = Device();
+            device.SetVertexLayout(device.LayoutForFvf(gpu::fvf::XYZ | gpu::fvf::Diffuse));
+            lines->Begin(0);
+            lines->BeginPass(0);
+            device.DrawPrimitiveUP(gpu::Primitive::TriangleList, int(walls.size() / 3), walls.data(), sizeof(Vertex));
+            lines->EndPass();
+            lines->End();
+        });
+    }
 };
 
 TEST_F(OvRenderPassesGl, TheCubeShowsEachWallOnItsOwnFaceUpright)
 {
     ASSERT_TRUE(StartGl());
-    ASSERT_TRUE(gReflectionRenderer.Initialize(4));
-    ASSERT_NE(gReflectionRenderer.cube, nullptr);
-    gReflectionRenderer.SetPosition({0.0f, 0.0f, 0.0f});
-    OvShader* lines = gShaderManager.GetShader("Shaders.Default.DebugLines", false, false);
-    ASSERT_NE(lines, nullptr);
-    const std::vector<Vertex> walls = BoxWalls();
-
-    gReflectionRenderer.frameCounter = 100;
-    gReflectionRenderer.Render([&](OvCamera& camera) {
-        gShaderManager.SetCameraMatrices(camera.view, camera.projection, nullptr);
-        gpu::Device& device = Device();
-        device.SetVertexLayout(device.LayoutForFvf(gpu::fvf::XYZ | gpu::fvf::Diffuse));
-        lines->Begin(0);
-        lines->BeginPass(0);
-        device.DrawPrimitiveUP(gpu::Primitive::TriangleList, int(walls.size() / 3), walls.data(), sizeof(Vertex));
-        lines->EndPass();
-        lines->End();
-    });
+    RenderWallsIntoTheCube();
+    ASSERT_FALSE(HasFatalFailure());
 
     const int size = gReflectionRenderer.cube->size;
     for (int face = 0; face < 6; ++face)
@@ -176,6 +188,80 @@ TEST_F(OvRenderPassesGl, TheCubeShowsEachWallOnItsOwnFaceUpright)
         EXPECT_EQ(Coarse(Pixel(surface, size / 2, size / 4)), Coarse((wall >> 1) & 0x7F7F7Fu));
         EXPECT_EQ(Coarse(Pixel(surface, size / 2, size * 3 / 4)), Coarse(wall));
     }
+}
+
+// Black boxes whose only colour is their mirror image, seen from the cube's centre: each visible face
+// shows the wall its mirrored view ray meets. A face turned 45 degrees about y mirrors a side wall,
+// one turned about x the ceiling or the floor, an unturned face the wall behind the camera.
+TEST_F(OvRenderPassesGl, ADynamicReflectorMirrorsTheWallsAroundIt)
+{
+    for (bool dynamic : {true, false})
+    {
+        OvMaterialRecord record;
+        record.shaderName = "Shaders.Default.Default";
+        record.colour[0] = record.colour[1] = record.colour[2] = 0.0f;
+        record.environmentStrength = 1.0f;
+        record.lit = 0;
+        record.dynamicReflection = dynamic ? 1 : 0;
+        WriteFile(dynamic ? "Materials.Test.Mirror" : "Materials.Test.Matte", "material",
+                  OvRecordBytes([&](OvFileStream& out) { WriteMaterialRecord(out, record); }));
+    }
+    ASSERT_TRUE(StartGl());
+    const int32_t savedQuality = gRenderDevice.reflectionQuality;
+    gRenderDevice.reflectionQuality = 4;
+    RenderWallsIntoTheCube();
+    ASSERT_FALSE(HasFatalFailure());
+    OvMaterial* mirror = gMaterialManager.GetMaterial("Materials.Test.Mirror", false, false);
+    OvMaterial* matte = gMaterialManager.GetMaterial("Materials.Test.Matte", false, false);
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_NE(matte, nullptr);
+    ASSERT_EQ(mirror->shader, gShaderManager.GetShader("Shaders.Default.Default", false, false));
+
+    // Each case: the box's turn, a point on one of its faces (box space) and the wall (cube face)
+    // that face mirrors. The boxes sit below the eye, so the side walls are met in their plain
+    // lower half.
+    struct Case
+    {
+        const char* what;
+        OvMatrix turn;
+        OvVector3 centre, facePoint;
+        int wall;
+    } const cases[] = {
+        {"turned about y, left face", OvMatrixRotationY(0.7853982f), {-1.6f, -0.6f, 5.0f}, {0.0f, 0.0f, -0.5f}, 1},
+        {"turned about y, right face", OvMatrixRotationY(0.7853982f), {-1.6f, -0.6f, 5.0f}, {0.5f, 0.0f, 0.0f}, 0},
+        {"turned about x, upper face", OvMatrixRotationX(-0.7853982f), {1.6f, -0.6f, 5.0f}, {0.0f, 0.5f, 0.0f}, 2},
+        {"turned about x, lower face", OvMatrixRotationX(-0.7853982f), {1.6f, -0.6f, 5.0f}, {0.0f, 0.0f, -0.5f}, 3},
+        {"unturned, front face", OvMatrix::Identity(), {0.0f, -0.6f, 5.0f}, {0.0f, 0.0f, -0.5f}, 5},
+    };
+    const OvCamera camera = WindowCamera();
+    OvMesh* box = gMeshManager.defaultMesh;
+    for (const OvMaterial* material : {mirror, matte})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (material == mirror ? " (mirror)" : " (matte)"));
+            const OvMatrix place = c.turn * OvMatrixTranslation(c.centre);
+            OvBaseModel model;
+            model.mesh = &box->Data();
+            model.currentMatrix = &place;
+            model.sphereCentre = c.centre;
+            model.sphereRadius = 0.9f;
+            OvModelActor actor;
+            actor.boundsCentre = c.centre;
+            actor.boundsRadius = 0.9f;
+            gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+            gWorldRenderer.BeginView(&camera);
+            ASSERT_NE(gWorldRenderer.Submit(const_cast<OvMaterial*>(material), &actor, &model, box, 0, &place, &camera),
+                      nullptr);
+            gWorldRenderer.EndPrepare();
+            gWorldRenderer.Render(nullptr);
+
+            const OvVector3 clip = OvTransformCoord(OvTransformCoord(c.facePoint, place), camera.viewProjection);
+            const int x = int((clip.x * 0.5f + 0.5f) * kWidth), y = int((0.5f - clip.y * 0.5f) * kHeight);
+            ASSERT_TRUE(x > 0 && x < kWidth && y > 0 && y < kHeight) << x << ", " << y;
+            const uint32_t want = material == mirror ? kWallColours[c.wall] & 0xFFFFFFu : 0u;
+            EXPECT_EQ(Coarse(Pixel(Device().BackBuffer(), x, y)), Coarse(want));
+        }
+    gRenderDevice.reflectionQuality = savedQuality;
 }
 
 TEST_F(OvRenderPassesGl, TheSkyQuadShowsTheCubeFaceInTheViewDirection)
@@ -213,6 +299,54 @@ TEST_F(OvRenderPassesGl, TheSkyQuadShowsTheCubeFaceInTheViewDirection)
     Device().DestroyTexture(cube.texture);
     cube.texture = {};
     sky.textures[4] = nullptr;
+}
+
+// The sky mesh is drawn around the eye from inside: a box whose +z faces are red and the rest
+// white shows red ahead whenever the camera looks along +z, wherever it stands, and white when it
+// turns away.
+TEST_F(OvRenderPassesGl, TheSkyMeshTurnsWithTheCameraButStaysAroundTheEye)
+{
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    OvMaterialRecord ahead;
+    ahead.shaderName = "Shaders.Default.ColorOnly";
+    std::copy(red, red + 3, ahead.colour);
+    WriteFile("Materials.Test.SkyAhead", "material", OvRecordBytes([&](OvFileStream& out) { WriteMaterialRecord(out, ahead); }));
+    OvMeshData box = UnitBox("Materials.Test.White");
+    box.faceAttributes[10] = box.faceAttributes[11] = 1;  // the +z quad, made last
+    for (auto& preset : box.presetNames)
+        preset[1] = "Materials.Test.SkyAhead";
+    ASSERT_TRUE(BuildAttributeTable(box));
+    WriteFile("Meshes.Test.Sky", "mesh", OvRecordBytes([&](OvFileStream& out) { EXPECT_TRUE(WriteMeshRecord(out, box)); }));
+    ASSERT_TRUE(StartGl());
+    ASSERT_TRUE(gSkyBoxRenderer.Initialize());
+    OvMesh* sky = gMeshManager.GetMesh("Meshes.Test.Sky", false);
+    ASSERT_NE(sky, nullptr);
+    ASSERT_EQ(sky->SubsetCount(), 2);
+
+    struct View
+    {
+        OvVector3 position, direction;
+        uint32_t centre;
+    } const views[] = {
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0xFF0000u},
+        {{400.0f, -30.0f, -900.0f}, {0.0f, 0.0f, 1.0f}, 0xFF0000u},
+        {{400.0f, -30.0f, -900.0f}, {0.0f, 0.0f, -1.0f}, 0xFFFFFFu},
+        {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0xFFFFFFu},
+    };
+    for (const View& view : views)
+    {
+        SCOPED_TRACE(testing::Message() << view.position.x << " looking " << view.direction.z);
+        OvCamera camera;
+        camera.position = view.position;
+        camera.direction = view.direction;
+        camera.SetProjection(1.2f, 0.1f, 100.0f, float(kWidth) / float(kHeight));
+        camera.Update();
+        gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+        gRenderDevice.SetRenderState(gpu::RenderState::ZEnable, 0);
+        gSkyBoxRenderer.RenderMesh(sky, camera, 1.0f);
+        gRenderDevice.SetRenderState(gpu::RenderState::ZEnable, 1);
+        EXPECT_EQ(Pixel(Device().BackBuffer(), kWidth / 2, kHeight / 2), view.centre);
+    }
 }
 
 TEST_F(OvRenderPassesGl, ACollisionShapesSwitchShowsTheBodysWireframe)

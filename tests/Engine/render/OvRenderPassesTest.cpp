@@ -15,6 +15,8 @@
 #include "Engine/render/OvWorldRenderer.h"
 #include "tests/Engine/render/RenderTestSupport.h"
 
+namespace gpu = platform::gpu;
+
 namespace
 {
 
@@ -185,6 +187,72 @@ TEST_F(RenderPassesTest, AFailedCubeLeavesQualityOneAndNoRefresh)
     EXPECT_EQ(gReflectionRenderer.cube->size, 32);
     EXPECT_EQ(gReflectionRenderer.CubeTexture()->texture, gReflectionRenderer.cube->texture);
     gReflectionRenderer.Shutdown();
+}
+
+// A dynamic reflector asks for the environment bit from quality 2 on and binds the live cube there;
+// at quality 1, or when the cube could not be made, it binds its own cube map, and with none it
+// clears stage 4 rather than sample a cube an earlier draw left there.
+TEST_F(RenderPassesTest, ADynamicReflectorBindsTheLiveCubeElseItsOwnCube)
+{
+    recording->caps.maxTextureSize = 32;  // a quality-3 cube (64 texels) cannot be made
+    ASSERT_TRUE(Start());
+    gpu::TextureDesc desc;
+    desc.kind = gpu::TextureKind::Cube;
+    desc.width = desc.height = 4;
+    OvTexture own, stale;
+    own.kind = stale.kind = OvTextureKindCube;
+    own.texture = Device().CreateTexture(desc);
+    stale.texture = Device().CreateTexture(desc);
+    ASSERT_TRUE(own.texture && stale.texture);
+    enum Bound { kLive, kOwn, kNone };
+    struct Case
+    {
+        const char* what;
+        int32_t quality;
+        bool dynamic, hasOwnCube, environmentBit;
+        Bound bound;
+    } const cases[] = {
+        {"live cube", 2, true, false, true, kLive},
+        {"live cube over its own", 2, true, true, true, kLive},
+        {"quality 1: its own cube", 1, true, true, true, kOwn},
+        {"quality 1 without a cube of its own: no environment", 1, true, false, false, kNone},
+        {"not dynamic: its own cube", 2, false, true, true, kOwn},
+        {"cube failed: its own cube", 3, true, true, true, kOwn},
+        {"cube failed, none of its own: stage cleared", 3, true, false, true, kNone},
+    };
+    const OvMatrix world = OvMatrix::Identity();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gReflectionRenderer.Shutdown();
+        ASSERT_TRUE(gReflectionRenderer.Initialize(c.quality));
+        gRenderDevice.reflectionQuality = c.quality;
+        OvMaterial mirror;
+        mirror.dynamicReflection = c.dynamic ? 1 : 0;
+        mirror.textures[4] = c.hasOwnCube ? &own : nullptr;
+        gWorldRenderer.BeginView(nullptr);
+        const OvDrawItem* item = gWorldRenderer.Submit(&mirror, nullptr, nullptr, nullptr, 0, &world, nullptr);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ((item->mask & kMaskEnvironment) != 0, c.environmentBit);
+
+        gRenderDevice.SetTexture(4, &stale);
+        mirror.BindTextures(kMaskEnvironment, nullptr, 0);
+        const gpu::TextureHandle bound = Device().GetTexture(4);
+        if (c.bound == kLive)
+        {
+            ASSERT_NE(gReflectionRenderer.cube, nullptr);
+            EXPECT_EQ(bound, gReflectionRenderer.cube->texture);
+        }
+        else
+            EXPECT_EQ(bound, c.bound == kOwn ? own.texture : gpu::TextureHandle{});
+        mirror.textures[4] = nullptr;
+    }
+    gWorldRenderer.BeginView(nullptr);
+    gRenderDevice.reflectionQuality = 2;
+    gReflectionRenderer.Shutdown();
+    Device().DestroyTexture(own.texture);
+    Device().DestroyTexture(stale.texture);
+    own.texture = stale.texture = {};
 }
 
 TEST_F(RenderPassesTest, DuringARefreshDynamicReflectorsStayOutAndDrawsCarryNoFeatures)

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Engine/foundation/OvFileSystem.h"
 #include "Engine/foundation/OvFileStream.h"
@@ -35,6 +40,14 @@ inline std::vector<uint8_t> Bytes32(int32_t value)
 
 inline void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) { out.insert(out.end(), more.begin(), more.end()); }
 inline void Append32(std::vector<uint8_t>& out, int32_t value) { Append(out, Bytes32(value)); }
+
+// An effect file of the content, by its path under content/Shaders/ ("Special/Motion.fx").
+inline std::string ContentShader(const std::string& path)
+{
+    const char* root = std::getenv("KORV_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/content/Shaders/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // An A8R8G8B8 image whose texel (x, y) of every level is 0xFF000000 | y << 8 | x.
 inline OvDdsImage MakeImage(int32_t width, int32_t height, int32_t levels,
@@ -73,8 +86,10 @@ protected:
     {
         platform::system::UseBackend(platform::system::Backend::Scripted);
         platform::system::scripted::Reset();
+        // The process id keeps two runs of one test (two build trees at once) out of each other's way.
         root = std::filesystem::temp_directory_path() /
-               ("korv-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("korv-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         recording = std::make_shared<platform::gpu::Recording>();

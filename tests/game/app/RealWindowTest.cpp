@@ -116,8 +116,14 @@ protected:
         ::close(pipeEnds[0]);
         ASSERT_GT(got, 0) << "Xvfb did not start";
         displayName = ":" + std::string(number, std::strlen(number) - (number[got - 1] == '\n' ? 1 : 0));
-        display = XOpenDisplay(displayName.c_str());
-        ASSERT_NE(display, nullptr);
+        // On a loaded machine the server can name its display a moment before it takes clients.
+        for (int attempt = 0; attempt < 100 && display == nullptr; ++attempt)
+        {
+            display = XOpenDisplay(displayName.c_str());
+            if (display == nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_NE(display, nullptr) << "no connection to " << displayName;
         // A window that goes away between the query and the use is not a failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }

@@ -8,6 +8,8 @@
 #include "Engine/foundation/OvEngine.h"
 #include "Engine/foundation/OvInput.h"
 #include "Engine/foundation/OvTimer.h"
+#include "Engine/render/OvRenderDevice.h"
+#include "game/race/CMap.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/race/CTuber.h"
@@ -114,6 +116,33 @@ TEST_F(PlayGamePhaseTest, StartAndEndSwitchPhysicsAndFrameLimit)
     phase.End();
     EXPECT_EQ(OvEngine::Get().physicsEnabled, 0);
     EXPECT_DOUBLE_EQ(OvTimer::Get().minFrameTime, 0.0);
+    phase.Start();
+}
+
+// The crafts carry no light map: the map's ambient light is what shows their faces turned away
+// from their lamps, so a race start hands the map header's ambient and fog to the renderer.
+TEST_F(PlayGamePhaseTest, ARaceStartGivesTheRendererTheMapsAmbientLightAndFog)
+{
+    phase.End();
+    auto* map = new CGameMap();  // the race owns its map and deletes it at its end
+    map->header.ambientColor = {0.5f, 0.45f, 0.4f, 1.0f};
+    map->header.fogOn = 1;
+    map->header.fogStart = 800.0f;
+    map->header.fogEnd = 3000.0f;
+    map->header.fogMaximum = 0.5f;
+    map->header.fogColor = {0.85f, 0.7f, 0.55f, 1.0f};
+    gRenderDevice.SetAmbientColor(0.0f, 0.0f, 0.0f, 0.0f);  // as the video options leave it
+    phase.world = map;
+    phase.Start();
+    EXPECT_FLOAT_EQ(gRenderDevice.ambientColor[0], 0.5f);
+    EXPECT_FLOAT_EQ(gRenderDevice.ambientColor[2], 0.4f);
+    EXPECT_EQ(gRenderDevice.fogEnabled, 1);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogStart, 800.0f);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogMax, 0.5f);
+    EXPECT_FLOAT_EQ(gRenderDevice.fogColor[1], 0.7f);
+    phase.End();
+    EXPECT_EQ(phase.world, nullptr);
+    gRenderDevice.SetFog(false, gRenderDevice.fogColor, 0.0f, 0.0f, 0.0f, 0.0f);
     phase.Start();
 }
 

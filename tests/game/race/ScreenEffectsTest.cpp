@@ -99,8 +99,10 @@ TEST_F(ScreenEffectsTest, EachPulseStateFollowsItsCurveAndHandsOverTheNextFrame)
         {"teleport peak", ScreenPulse::kTeleport, 0.1f, 2, 3, false, 0.5f},
         {"teleport falls", ScreenPulse::kTeleport, 0.1f, 3, 4, false, 0.25f},
         {"pickup peak at 0.05 s", ScreenPulse::kPickup, 0.025f, 2, 5, false, 0.1f},
-        {"pickup falls below 0", ScreenPulse::kPickup, 0.025f, 3, 6, false, -0.075f},
-        {"pickup near -0.25", ScreenPulse::kPickup, 0.015f, 4 + 3, 6, false, 0.1f - 7.0f * 0.045f},
+        {"pickup falls", ScreenPulse::kPickup, 1.0f / 128.0f, 7 + 1, 6, false, 0.1f - 7.0f / 128.0f},
+        // The fall's curve runs on to -0.25; the flash itself stops at 0.
+        {"pickup stops at 0", ScreenPulse::kPickup, 0.025f, 3, 6, false, 0.0f},
+        {"pickup stops at 0 near the end", ScreenPulse::kPickup, 0.015f, 4 + 3, 6, false, 0.0f},
         {"slowing rocket rises", ScreenPulse::kSlowingRocket, 0.05f, 2, 11, false, 0.3f},
         {"slowing rocket state 12 jumps", ScreenPulse::kSlowingRocket, 0.05f, 3, 12, false, 0.6f * 1.75f},
     };

@@ -3,6 +3,7 @@
 
 #include "Engine/foundation/OvAudioDevice.h"
 #include "Engine/foundation/OvSound.h"
+#include "Engine/foundation/OvUnmanagedSound.h"
 #include "Engine/render/OvRenderDevice.h"
 #include "Engine/world/OvLight.h"
 #include "Engine/world/OvNewParticleSystem.h"
@@ -51,11 +52,14 @@ protected:
         flame->emitters.PushBack(ParticleEmitterDesc{});
         flame->emitters.Front()[ParticleEmitterDesc::kRate + 1] = 7.0f;  // a spread the template keeps
         CTuber::SetSharedParticleTemplate("Assets.Tubers.Trail", flame);
-        for (const char* name : {"Assets.Tubers.DamageSmoke1", "Assets.Tubers.DamageSmoke2"})
+        const float smokeAlphas[2][2] = {{0.6f, 0.3f}, {0.5f, 0.25f}};  // start and end
+        for (int32_t i = 0; i < 2; ++i)
         {
             auto* smoke = new OvNewParticleSystem;
             smoke->emitters.PushBack(ParticleEmitterDesc{});
-            CTuber::SetSharedParticleTemplate(name, smoke);
+            smoke->emitters.Front()[ParticleEmitterDesc::kStartColour + 3] = smokeAlphas[i][0];
+            smoke->emitters.Front()[ParticleEmitterDesc::kEndColour + 3] = smokeAlphas[i][1];
+            CTuber::SetSharedParticleTemplate(i == 0 ? "Assets.Tubers.DamageSmoke1" : "Assets.Tubers.DamageSmoke2", smoke);
         }
         gRenderDevice.motionBlurBoost = 1.0f;
     }
@@ -132,10 +136,18 @@ TEST_F(TuberEffectsTest, ADamagedCraftSmokesBelowHalfHealthOnly)
     ASSERT_NE(craft->damageSmoke[1], nullptr);
     const ParticleEmitterDesc& first = craft->damageSmoke[0]->emitters.Front();
     const ParticleEmitterDesc& second = craft->damageSmoke[1]->emitters.Front();
-    EXPECT_NEAR(first[ParticleEmitterDesc::kStartColour + 3], 0.06f, 1e-5f);
-    EXPECT_NEAR(first[ParticleEmitterDesc::kEndColour + 3], 0.06f, 1e-5f);
-    EXPECT_NEAR(second[ParticleEmitterDesc::kStartColour + 3], 0.06f, 1e-5f);
+    // Intensity 0.06 of at most 0.3: the templates' alphas (0.6 and 0.3 for the first, 0.5 for the
+    // second) times the square root of 0.2.
+    EXPECT_NEAR(CTuber::SmokeIntensity(0.4f, 1.0f), 0.06f, 1e-6f);
+    const float share = std::sqrt(0.2f);
+    EXPECT_NEAR(first[ParticleEmitterDesc::kStartColour + 3], 0.6f * share, 1e-5f);
+    EXPECT_NEAR(first[ParticleEmitterDesc::kEndColour + 3], 0.3f * share, 1e-5f);
+    EXPECT_NEAR(second[ParticleEmitterDesc::kStartColour + 3], 0.5f * share, 1e-5f);
     EXPECT_FLOAT_EQ(second[ParticleEmitterDesc::kEndColour + 3], 0.0f);
+    // A wreck's smoke has the templates' full alpha.
+    craft->health = 0.0f;
+    craft->UpdateDamageEffects();
+    EXPECT_NEAR(first[ParticleEmitterDesc::kStartColour + 3], 0.6f, 1e-5f);
     EXPECT_TRUE(craft->damageSmoke[0]->visible);
 
     craft->health = 0.6f * craft->maximumHealth;
@@ -261,6 +273,78 @@ TEST_F(TuberEffectsTest, OpponentsGrowWithDistanceButTheirBodiesKeepTheirSize)
     EXPECT_FLOAT_EQ(opponent->physicHandle ? opponent->GetRadius() : 0.0f, radiusBefore);
 }
 
+// Both barrels get a flash and a flash light at their "tuber.Minigun" point; the flashes emit
+// while the flash timer runs, the lights only while the shorter light timer runs.
+TEST_F(TuberEffectsTest, MinigunMuzzlesSitAtTheBarrelsAndFlashWithTheirTimers)
+{
+    for (const char* name : {"Assets.Weapons.MiniGun1", "Assets.Weapons.MiniGun2", "Assets.Weapons.MiniGunLight1",
+                             "Assets.Weapons.MiniGunLight2"})
+        CTuber::SetSharedParticleTemplate(name, new OvNewParticleSystem);
+    SetKey("tuber.Minigun.X1", -0.9f);
+    SetKey("tuber.Minigun.Z1", 2.0f);
+    SetKey("tuber.Minigun.X2", 0.9f);
+    SetKey("tuber.Minigun.Y2", -0.2f);
+    CTuber* craft = SpawnPlayer();
+    ASSERT_NE(craft, nullptr);
+    const OvVector3 barrels[2] = {{-0.9f, 0.0f, 2.0f}, {0.9f, -0.2f, 0.0f}};
+    for (int32_t barrel = 0; barrel < 2; ++barrel)
+        for (OvNewParticleSystem* system : {craft->minigunFlashes[barrel], craft->minigunLights[barrel]})
+        {
+            ASSERT_NE(system, nullptr);
+            EXPECT_EQ(system->parent, craft);
+            EXPECT_NEAR(OvLength(system->GetLocalMatrix().Translation() - barrels[barrel]), 0.0f, 1e-5f);
+            EXPECT_FALSE(system->active);
+        }
+    struct Case
+    {
+        float flash, light;
+        bool flashes, lights;
+    } cases[] = {{0.3f, 0.1f, true, true}, {0.25f, 0.0f, true, false}, {0.0f, -0.01f, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flash);
+        craft->minigunFlashTimer = c.flash;
+        craft->minigunFlashLightTimer = c.light;
+        craft->UpdateAddons();
+        for (int32_t barrel = 0; barrel < 2; ++barrel)
+        {
+            EXPECT_EQ(craft->minigunFlashes[barrel]->active != 0, c.flashes);
+            EXPECT_EQ(craft->minigunLights[barrel]->active != 0, c.lights);
+        }
+    }
+}
+
+// The craft's own arcs are the ones the fields attach: ten per group, made once, shown for the
+// frame they were attached in.
+TEST_F(TuberEffectsTest, OneSetOfTenArcsPerGroupServesTheFields)
+{
+    CTuber* craft = SpawnPlayer();
+    ASSERT_NE(craft, nullptr);
+    craft->CreateElectricArcs();  // what a field does before its reports: nothing more is made
+    const auto count = [craft](const char* model) {
+        int n = 0;
+        for (const CTuber::Child& child : craft->children)
+            n += child.actor->modelName == OvString(model) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count("Weapons.Models.Electricity01"), CTuber::kArcsPerGroup);
+    EXPECT_EQ(count("Weapons.Models.Electricity"), CTuber::kArcsPerGroup);
+
+    for (int n = 0; n < 12; ++n)
+        craft->AttachElectricArc(1, craft->GetWorldPosition() + OvVector3{0.0f, 0.0f, 30.0f}, 10.0f);
+    EXPECT_EQ(craft->CountShownArcs(1), CTuber::kArcsPerGroup);
+    EXPECT_EQ(craft->CountShownArcs(0), 0);
+    EXPECT_NEAR(craft->arcs[1][0]->scale.z, 2.0f, 1e-5f);
+    craft->AttachElectricArc(5, {}, 0.0f);  // no such group: nothing
+    craft->UpdateAddons();  // attached since the last update: still shown
+    EXPECT_EQ(craft->CountShownArcs(1), CTuber::kArcsPerGroup);
+    craft->AttachElectricArc(1, craft->GetWorldPosition() + OvVector3{5.0f, 0.0f, 0.0f}, 0.0f);
+    craft->UpdateAddons();
+    EXPECT_EQ(craft->CountShownArcs(1), 1);
+    craft->UpdateAddons();
+    EXPECT_EQ(craft->CountShownArcs(1), 0);
+}
+
 TEST_F(TuberEffectsTest, TheTrailStaysHiddenForThreeSecondsAfterATeleport)
 {
     CTuber* craft = SpawnPlayer();
@@ -357,6 +441,34 @@ TEST_F(TuberSoundTest, MutedEffectsStartNoScratchButTheTimersCount)
     EXPECT_NEAR(craft->staticScratchDuration, 1.5f, 0.05f);
     EXPECT_GT(craft->staticScratchTimer, 0.0f);
     OvAudioDevice::Instance().SetEffectsMuted(false);
+}
+
+// Read back from OpenAL: the engine source's pitch is 0.5 at rest and rises by 1 per 300 units a
+// second of the craft's velocity.
+TEST_F(TuberSoundTest, TheEnginePitchRisesWithTheSpeed)
+{
+    OvAudioResources::Provide(OvString("Sounds.Tuber.Engine"), audiotest::ToneOgg(1.0f));
+    struct Case
+    {
+        OvVector3 velocity;
+        float pitch;
+    } cases[] = {{{0.0f, 0.0f, 0.0f}, 0.5f}, {{0.0f, 0.0f, 60.0f}, 0.7f}, {{0.0f, 90.0f, 120.0f}, 1.0f},
+                 {{0.0f, 0.0f, -300.0f}, 1.5f}};
+    float previous = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pitch);
+        craft->linearVelocity = c.velocity;
+        craft->UpdateSounds();
+        ASSERT_NE(craft->engineSound, nullptr);
+        ASSERT_NE(craft->engineSound->GetVoice(), nullptr);
+        EXPECT_TRUE(craft->engineSound->IsPlaying());
+        float pitch = -1.0f;
+        alGetSourcef(craft->engineSound->GetVoice()->GetSource(), AL_PITCH, &pitch);
+        EXPECT_NEAR(pitch, c.pitch, 1e-4f);
+        EXPECT_GT(pitch, previous);
+        previous = pitch;
+    }
 }
 
 TEST_F(TuberSoundTest, OpponentsAndSlowCraftsDropTheirScratches)

@@ -37,6 +37,10 @@ TEST_F(ClothTest, SheetRestsOnTheBox) {
     ASSERT_NE(cloth, 0u);
     EXPECT_EQ(scene->ClothUserData(cloth), this);
     EXPECT_NEAR(Centre(cloth).y, 3.0f, 1e-4f);  // world space from the start
+    std::vector<Vec3> unstepped, unsteppedNormals;
+    ASSERT_TRUE(scene->ReadCloth(cloth, unstepped, unsteppedNormals));
+    for (const Vec3& n : unsteppedNormals)  // unit normals before the first step too
+        ASSERT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-4f);
     Steps(300);
     EXPECT_NEAR(Centre(cloth).y, 1.1f, 0.3f);
     std::vector<Vec3> positions, normals;
@@ -88,6 +92,36 @@ TEST_F(ClothTest, BadMeshIsRefusedAndDestroyedClothIsGone) {
     EXPECT_FALSE(scene->ReadCloth(cloth, positions, normals));
     EXPECT_EQ(scene->ClothUserData(cloth), nullptr);
     Step();
+}
+
+TEST_F(ClothTest, SheetHangsFromTheStaticBarItsEdgeTouches) {
+    // A 4 x 4 sheet of 8 x 8 quads at y = 3; its edge z = -2 runs inside a static bar, its edge
+    // z = +2 through a trigger. The sheet's group meets nothing: hanging does not need collision.
+    scene->CreateBody(Body(BodyKind::Static, {0, 3, -2}, {Box({3, 0.1f, 0.1f})}));
+    scene->CreateBody(Body(BodyKind::Static, {0, 3, 2}, {Box({3, 0.1f, 0.1f}, 0, trigger::kOnEnter)}));
+    sheet = Ground(8, 4);
+    ClothDesc desc;
+    desc.pose = Matrix::Translated({0, 3, 0});
+    desc.positions = sheet.positions;
+    desc.indices = sheet.indices;
+    desc.group = 2;
+    const ClothId cloth = scene->CreateCloth(desc);
+    ASSERT_NE(cloth, 0u);
+    EXPECT_EQ(scene->AttachClothToStaticShapes(cloth, 0.2f), 9) << "the one edge's nine vertices";
+    EXPECT_EQ(scene->AttachClothToStaticShapes(cloth + 100, 0.2f), 0) << "no such cloth";
+    Steps(300);
+    std::vector<Vec3> positions, normals;
+    ASSERT_TRUE(scene->ReadCloth(cloth, positions, normals));
+    for (int x = 0; x <= 8; ++x) {
+        const Vec3& pinned = positions[std::size_t(x)];
+        EXPECT_FLOAT_EQ(pinned.x, sheet.positions[std::size_t(x)].x) << "pinned " << x;
+        EXPECT_FLOAT_EQ(pinned.y, 3.0f) << "pinned " << x;
+        EXPECT_FLOAT_EQ(pinned.z, -2.0f) << "pinned " << x;
+        const Vec3& free = positions[std::size_t(8 * 9 + x)];
+        ASSERT_TRUE(std::isfinite(free.y));
+        EXPECT_LT(free.y, 0.5f) << "the far edge hangs down " << x;
+        EXPECT_GT(free.y, -3.0f) << "but stays on the sheet " << x;
+    }
 }
 
 }  // namespace
