@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # window, input, message boxes; OpenGL 3.3 core on Mesa (llvmpipe where there is no GPU)
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth x11-utils imagemagick
+  # the driven journey through the whole game: X input, its script
+  xdotool python3
   # audio
   libopenal-dev libalut-dev libvorbis-dev libogg-dev
   # physics, meshes, images

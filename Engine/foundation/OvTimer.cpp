@@ -80,7 +80,9 @@ void OvTimer::Tick()
     } while (frameTime < minFrameTime);
 
     rawFrameTime = frameTime;
-    if (maxFrameTime > 0.0 && frameTime > maxFrameTime)
+    if (fixedFrameTime > 0.0)
+        frameTime = fixedFrameTime;
+    else if (maxFrameTime > 0.0 && frameTime > maxFrameTime)
         frameTime = maxFrameTime;
 
     totalTime += frameTime;

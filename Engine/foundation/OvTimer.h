@@ -75,6 +75,9 @@ public:
     double fps = 0.0;
     double minFrameTime = 0.0;  // 0 = no limit
     double maxFrameTime = 0.0;  // 0 = no clamp
+    // Above 0 every frame counts exactly this long, however long it took (test runs that must
+    // repeat); the raw time is still measured.
+    double fixedFrameTime = 0.0;
 
 private:
     int64_t Now() const { return clock.now(); }

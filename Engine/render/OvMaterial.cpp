@@ -259,7 +259,10 @@ bool LoadMaterial(OvMaterial& material, OvVirtualFileSystem& fileSystem, const O
             continue;
         material.textures[slot] = gTextureManager.GetTexture(textureName, false, gMaterialManager.maxTextureSize[slot], false);
         if (!material.textures[slot])
+        {
             OvDebugTrace("MISSING TEXTURE: Material [%s], Texture %d => [%s]\n", material.name.Text(), slot, textureName.Text());
+            material.textures[slot] = gTextureManager.missingStandIn;  // null outside test runs
+        }
     }
     material.ValidateTextureSlots();
     if (material.shaderName == "Shaders.Default.ParticleSystem") {

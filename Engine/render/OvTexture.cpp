@@ -10,6 +10,7 @@
 #include "Engine/foundation/OvVirtualFileSystem.h"
 #include "Engine/render/OvDds.h"
 #include "Engine/render/OvRenderDevice.h"
+#include "platform/system/System.h"
 
 namespace gpu = platform::gpu;
 
@@ -514,6 +515,8 @@ bool OvTextureManager::Initialize()
     OvKeepLoadedScope keep(*this);
     defaultBlack = GetTexture("MapEditor.Textures.DefaultBlack1x1", false, 0, true);
     defaultWhite = GetTexture("MapEditor.Textures.DefaultWhite1x1", false, 0, true);
+    if (platform::system::TestSupportSwitch("MARK_MISSING_TEXTURES") && !missingStandIn)
+        missingStandIn = CreateSolidTexture(0xFFFF00FFu);
     // A missing white comes back as the black stand-in, which would turn every untextured quad black.
     return defaultBlack && defaultWhite && defaultWhite != defaultBlack;
 }
@@ -522,7 +525,7 @@ OvTexture* OvTextureManager::GetTexture(const OvString& textureName, bool reload
 {
     if (textureName.Length() == 0)
         return defaultBlack;
-    OvTexture* const failure = wantDefault ? defaultBlack : nullptr;
+    OvTexture* const failure = wantDefault ? (missingStandIn ? missingStandIn : defaultBlack) : nullptr;
     const OvString key = textureName.ToLower();
     const bool keep = keepLoadedScopes > 0;
     OvTexture* cached = nullptr;
@@ -588,13 +591,31 @@ void OvTextureManager::ReleaseTexture(OvTexture* texture, bool force)
         {
             const OvString key = entry.key;
             textures.Remove(key);
-            if (texture == defaultBlack)
-                defaultBlack = nullptr;
-            if (texture == defaultWhite)
-                defaultWhite = nullptr;
+            Forget(texture);
             delete texture;
             return;
         }
+}
+
+void OvTextureManager::Forget(OvTexture* texture)
+{
+    for (OvTexture** known : {&defaultBlack, &defaultWhite, &missingStandIn})
+        if (*known == texture)
+            *known = nullptr;
+}
+
+OvTexture* OvTextureManager::CreateSolidTexture(uint32_t argb)
+{
+    OvKeepLoadedScope keep(*this);
+    OvTexture* texture = CreateTexture(1, 1, gpu::Format::A8R8G8B8, 0, OvPoolManaged, 1, true);
+    uint8_t* bits = nullptr;
+    int32_t size = 0, pitch = 0;
+    if (texture && texture->Lock(&bits, &size, &pitch))
+    {
+        std::memcpy(bits, &argb, sizeof argb);  // A8R8G8B8 is B, G, R, A in memory
+        texture->Unlock();
+    }
+    return texture;
 }
 
 void OvTextureManager::ReleaseAll(bool all)
@@ -608,10 +629,7 @@ void OvTextureManager::ReleaseAll(bool all)
         OvTexture* texture = nullptr;
         if (textures.Remove(key, &texture))
         {
-            if (texture == defaultBlack)
-                defaultBlack = nullptr;
-            if (texture == defaultWhite)
-                defaultWhite = nullptr;
+            Forget(texture);
             delete texture;
         }
     }

@@ -101,6 +101,9 @@ public:
     int32_t detailLevel = 2;
     OvTexture* defaultBlack = nullptr;
     OvTexture* defaultWhite = nullptr;
+    // Test support ("KORV_TEST_MARK_MISSING_TEXTURES"): one magenta texel that a missing texture
+    // gets in place of the black default, so that a screenshot shows it. Null otherwise.
+    OvTexture* missingStandIn = nullptr;
     // Open keep-loaded scopes: textures fetched while one is open survive purges.
     int32_t keepLoadedScopes = 0;
     // Where textures load from; the current file system when null.
@@ -108,6 +111,8 @@ public:
 
 private:
     void Register(OvTexture* texture);
+    void Forget(OvTexture* texture);
+    OvTexture* CreateSolidTexture(uint32_t argb);
     OvVirtualFileSystem* FileSystem() const;
 };
 

@@ -3,6 +3,7 @@
 
 #include "Engine/foundation/OvPhaseManager.h"
 #include "Engine/foundation/OvString.h"
+#include "Engine/foundation/OvTimer.h"
 #include "game/race/CAIKernel.h"
 #include "game/race/CPlayGamePhase.h"
 #include "game/app/CGameApplication.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     if (platform::system::TestSupportSwitch("PHASE_TRACE"))
         OvPhaseManager::Get().SetTopObserver(TracePhase);
     CAIKernel::Get().autopilotHuman = platform::system::TestSupportSwitch("AUTOPILOT");
+    // Test support: every frame lasts one fortieth of a second of game time, so a driven race
+    // comes out the same however slowly the machine draws it.
+    if (platform::system::TestSupportSwitch("FIXED_FRAME_TIME"))
+        OvTimer::Get().fixedFrameTime = 0.025;
     CPlayGamePhase::Get().effectTestKeys = platform::system::TestSupportSwitch("SCREEN_EFFECTS") ? 1 : 0;
     // One copy of the game at a time; the guard lasts as long as this process.
     if (platform::system::AcquireInstanceGuard("BRENX_Korvathane") == platform::system::InstanceGuard::AlreadyRunning)

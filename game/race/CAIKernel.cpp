@@ -81,7 +81,11 @@ void CAIKernel::Init(CRaceSetup& setup)
         if (participant && participant->IsAI())
             AddAgent(*participant, participant->kind);
         else if (participant && autopilotHuman && participant->kind == ParticipantHuman)
-            AddAgent(*participant, ParticipantAIHard)->SetAutopilot();
+        {
+            CAgent* pilot = AddAgent(*participant, ParticipantAIHard);
+            pilot->SetAutopilot();
+            pilot->flownAsAI = 1;
+        }
     }
     LoadSettings();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/foundation/OvDebug.h"
 #include "Engine/foundation/OvRandom.h"
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvPathNetwork.h"
@@ -199,6 +200,8 @@ void CAgent::Update()
     currentMotorics = nullptr;
 
     craft->Move();
+    if (flownAsAI)
+        RecoverWhenStalled(*craft, frameTime);
 
     if (mayFire && kernel.agentsMayFire)
     {
@@ -210,6 +213,40 @@ void CAgent::Update()
             *armory = nullptr;
         }
     }
+}
+
+bool CAgent::RecoverWhenStalled(CTuber& craft, float frameTime)
+{
+    if (craft.finished || craft.tuberDead || craft.totalDistance >= stallProgress + kStallHeadway)
+    {
+        stallProgress = craft.totalDistance;
+        stallTimer = 0.0f;
+        return false;
+    }
+    stallTimer += frameTime;
+    if (stallTimer < kStallSeconds || !craft.currentNode)
+        return false;
+    OvPathNode* node = FindNearestPathNodeAhead(craft.currentNode, craft.GetWorldPosition());
+    if (!node)
+        node = craft.currentNode;
+    if (node->next)
+        node = node->next;
+    // Never at the lip of a jump: from a standstill the craft falls short into the gap again.
+    for (int32_t hops = 0; hops < 4 && node->linkKind == PathLinkKind::kJumpStart && node->next; ++hops)
+        node = node->next;
+    craft.SetLocalMatrix(node->GetWorldMatrix());
+    craft.SetVelocityAlong({});
+    craft.SetAngularTarget({});
+    craft.speed = 0.0f;
+    craft.ghost = 0;
+    craft.SetCollisionEnabled(true);
+    craft.stuckPosition = node->GetWorldMatrix().Translation();
+    craft.stuckTimer = 0.0f;
+    stallProgress = craft.totalDistance;
+    stallTimer = 0.0f;
+    OvDebugTrace("autopilot: stalled for %.1f s at lap fraction %.3f, back on the path\n", kStallSeconds,
+                 craft.lapFraction);
+    return true;
 }
 
 void CAgent::ChooseMotorics()

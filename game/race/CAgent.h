@@ -168,6 +168,12 @@ public:
     void Update();
     void SetAutopilot();
     void SetMayFire(bool flag) { mayFire = flag ? 1 : 0; }
+    // Test support's autopilot only: a craft that has gained less than kStallHeadway along the
+    // track in kStallSeconds (wedged, or turned round by a hit) is put back on the path at the
+    // node past the one it is at, facing along the track. True when it was.
+    bool RecoverWhenStalled(CTuber& craft, float frameTime);
+    static constexpr float kStallSeconds = 2.5f;
+    static constexpr float kStallHeadway = 30.0f;
 
     void ChooseMotorics();
     // Seconds of hyper-brake to run now; 0 for none.
@@ -196,6 +202,11 @@ public:
     CAgentMotorics* autopilotMotorics = nullptr;
     int32_t placeAtHyperbrakeStart = 0;
     uint8_t mayFire = 1;
+    // Test support's autopilot of the human racer: its craft is steered and rolled as an AI
+    // craft is (smoothed turns, roll correction), not as a finished human's.
+    uint8_t flownAsAI = 0;
+    float stallTimer = 0.0f;
+    float stallProgress = 0.0f;  // the craft's total distance when the stall timer started
     const AIDifficultySettings* settings = nullptr;
     float catchUpFraction = 0.0f;
     float catchUpTimer = 0.0f;

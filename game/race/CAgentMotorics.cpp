@@ -103,6 +103,15 @@ OvPathNode* CAgentMotoricsStandardTube::FindTargetNode(OvPathNode*& baseNode) co
         before = node;
         node = node->next;
     }
+    // A fork two nodes back ends the walk on the craft's own node (its branch plus one), and a
+    // craft steering at the node it is on circles round it without ever passing it: aim one
+    // node further along the branch it is in.
+    if (node == craft->currentNode && node->next)
+    {
+        before = node;
+        node = node->linkKind == PathLinkKind::kFork && alternate && node->alternateNext ? node->alternateNext
+                                                                                        : node->next;
+    }
     baseNode = before ? before : node;
     return node;
 }
@@ -210,7 +219,7 @@ void CAgentMotoricsStandardTube::Steer(CInputMessage& record)
         craft->aiFlyingCoef = coefficient;
     }
 
-    if (participant->kind != ParticipantHuman)
+    if (participant->kind != ParticipantHuman || agent->flownAsAI)
     {
         if (agent->level >= CAgent::kLevelMedium && craft->speed < 0.9f * craft->maximumSpeed)
         {

@@ -9,6 +9,7 @@
 #include "Engine/foundation/OvTimer.h"
 #include "Engine/world/OvWorld.h"
 #include "Engine/world/physics/OvPhysicHandle.h"
+#include "game/race/CAgent.h"
 #include "game/race/CRaceSetup.h"
 #include "game/race/CTuber.h"
 #include "game/race/CTuberServices.h"
@@ -294,7 +295,7 @@ void CTuber::Steer(float frameTime)
     if (input.rotateRight)
         angular = angular + ForwardAxis() * (-kOvPi * 0.5f);
 
-    if (participant && participant->IsAI())
+    if (participant && (participant->IsAI() || (participant->agent && participant->agent->flownAsAI)))
         ApproachPoint(desiredAngularVelocity, angular, 0.0f, 10.0f, frameTime);
     else
         desiredAngularVelocity = angular;

@@ -69,6 +69,20 @@ TEST_F(OvTimerTest, LongStallIsClampedButRawTimeKept)
     EXPECT_NEAR(timer.rawFrameTimeF, 0.5f, 1e-6);
 }
 
+TEST_F(OvTimerTest, FixedFrameTimeCountsEveryFrameTheSameWhateverItTook)
+{
+    timer.fixedFrameTime = 0.025;
+    timer.maxFrameTime = 0.1;
+    for (double took : {0.5, 0.001, 0.07})
+    {
+        FakeClock::Advance(took);
+        timer.Tick();
+        EXPECT_DOUBLE_EQ(timer.frameTime, 0.025);
+        EXPECT_NEAR(timer.rawFrameTime, took, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(timer.totalTime, 0.075);
+}
+
 TEST_F(OvTimerTest, FrameRateWindowRestartsAfterOneSecondWithOneAverageFrame)
 {
     for (int frame = 0; frame < 49; ++frame)

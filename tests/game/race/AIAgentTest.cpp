@@ -124,10 +124,67 @@ TEST_F(AIAgentTest, TestAutopilotGivesTheHumanAHardAgentOnlyWhileSwitchedOn)
     EXPECT_EQ(Agent(0)->level, CAgent::kLevelHard);
     EXPECT_EQ(Agent(0)->autopilotMotorics, Agent(0)->standardMotorics);
     EXPECT_EQ(CAIKernel::Get().agents.At(0), Agent(0));  // slot order
+    EXPECT_EQ(Agent(0)->flownAsAI, 1);  // steered and rolled as the AI crafts are
 
     StartKernel();
     EXPECT_EQ(Agent(0), nullptr);
     EXPECT_EQ(CAIKernel::Get().agents.Count(), 1);
+}
+
+TEST_F(AIAgentTest, TheTestAutopilotPutsAStalledCraftBackOnThePathAheadFacingAlongIt)
+{
+    // a -> b -> c along +x, the craft wedged beside a and looking back along -z.
+    std::vector<std::unique_ptr<OvPathNode>> nodes;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        nodes.push_back(std::make_unique<OvPathNode>());
+        OvMatrix pose = OvMatrixRotationY(kOvPi * 0.5f);  // forward (z) along +x
+        pose.SetTranslation({100.0f * float(i), 0.0f, 0.0f});
+        nodes.back()->SetLocalMatrix(pose);
+        if (i > 0)
+        {
+            nodes[i - 1]->next = nodes[i].get();
+            nodes[i]->previous = nodes[i - 1].get();
+        }
+    }
+    CTuber* craft = AddRacer(0, ParticipantHuman, {5.0f, 3.0f, 0.0f});
+    CAIKernel::Get().autopilotHuman = true;
+    StartKernel();
+    CAIKernel::Get().autopilotHuman = false;
+    CAgent* pilot = Agent(0);
+    craft->currentNode = nodes[0].get();
+    craft->ghost = 1;
+
+    // Headway resets the count; creeping on (under the headway) does not.
+    constexpr float kFrame = 0.5f;
+    EXPECT_FALSE(pilot->RecoverWhenStalled(*craft, kFrame));
+    craft->totalDistance = CAgent::kStallHeadway + 1.0f;
+    EXPECT_FALSE(pilot->RecoverWhenStalled(*craft, kFrame));
+    bool recovered = false;
+    float stalled = 0.0f;
+    for (; stalled < 10.0f && !recovered; stalled += kFrame)
+    {
+        craft->totalDistance += 1.0f;
+        recovered = pilot->RecoverWhenStalled(*craft, kFrame);
+    }
+    ASSERT_TRUE(recovered);
+    EXPECT_NEAR(stalled, CAgent::kStallSeconds, kFrame);
+    EXPECT_NEAR(OvLength(craft->GetWorldPosition() - OvVector3{100.0f, 0.0f, 0.0f}), 0.0f, 1e-3f);
+    EXPECT_NEAR(OvDot(craft->ForwardAxis(), {1.0f, 0.0f, 0.0f}), 1.0f, 1e-4f);
+    EXPECT_EQ(craft->ghost, 0);
+
+    // Stalled again before a jump: it is put down past the jump's start, not at its lip.
+    nodes[1]->linkKind = PathLinkKind::kJumpStart;
+    craft->SetPosition({5.0f, 3.0f, 0.0f});
+    craft->currentNode = nodes[0].get();
+    for (float t = 0.0f; t <= CAgent::kStallSeconds; t += kFrame)
+        pilot->RecoverWhenStalled(*craft, kFrame);
+    EXPECT_NEAR(OvLength(craft->GetWorldPosition() - OvVector3{200.0f, 0.0f, 0.0f}), 0.0f, 1e-3f);
+
+    // A finished craft is left alone.
+    craft->finished = 1;
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_FALSE(pilot->RecoverWhenStalled(*craft, kFrame));
 }
 
 TEST_F(AIAgentTest, SettingsAreCopiedAtRaceStartAndTheFourthBlockRepeatsTheHardOne)
@@ -172,6 +229,7 @@ TEST_F(AIAgentTest, RaceServicesReadTheAgentAndGiveTheFinishedHumanAHardAutopilo
     EXPECT_EQ(agent->level, CAgent::kLevelHard);
     EXPECT_EQ(agent->autopilotMotorics, agent->standardMotorics);
     EXPECT_EQ(agent->mayFire, 0);
+    EXPECT_EQ(agent->flownAsAI, 0);
     EXPECT_EQ(CAIKernel::Get().agents.Count(), 2);
 }
 
@@ -265,6 +323,37 @@ TEST_F(AIAgentTest, AtAForkSlotsOfOppositeParityTakeOppositeBranchesAndSwapThemN
     EXPECT_EQ(target(1, b1, 0), b2);
     (void)odd;
     (void)even;
+}
+
+TEST_F(AIAgentTest, TheTargetNodeLiesAheadOfTheCraftsOwnNodeInTheFirstNodesOfABranch)
+{
+    // fork -> a1 -> a2 -> a3 -> a4: two nodes into the branch the fork is still in reach behind.
+    std::vector<std::unique_ptr<OvPathNode>> nodes;
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        nodes.push_back(std::make_unique<OvPathNode>());
+        nodes.back()->linkKind = i == 0 ? PathLinkKind::kFork : PathLinkKind::kPlain;
+        if (i > 0)
+        {
+            nodes[i - 1]->next = nodes[i].get();
+            nodes[i]->previous = nodes[i - 1].get();
+        }
+    }
+    AddRacer(2, ParticipantAIMedium);
+    StartKernel();
+    CTuber* craft = gRaceSetup.GetParticipant(2)->craft;
+    OvPathNode* base = nullptr;
+    auto* motorics = static_cast<CAgentMotoricsStandardTube*>(Agent(2)->standardMotorics);
+    struct Case
+    {
+        int32_t at, target, base;
+    };
+    for (const Case c : {Case{0, 2, 1}, Case{1, 2, 1}, Case{2, 3, 2}, Case{3, 4, 3}})
+    {
+        craft->currentNode = nodes[c.at].get();
+        EXPECT_EQ(motorics->FindTargetNode(base), nodes[c.target].get()) << "at node " << c.at;
+        EXPECT_EQ(base, nodes[c.base].get()) << "at node " << c.at;
+    }
 }
 
 TEST_F(AIAgentTest, HardAgentLeadingTheHumanHyperBrakesUntilItsPlaceChanges)
