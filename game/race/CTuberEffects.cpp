@@ -49,6 +49,8 @@ constexpr const char* kSharedParticleNames[] = {
     kMinigunFlashNames[0], kMinigunFlashNames[1], kMinigunLightNames[0], kMinigunLightNames[1],
 };
 constexpr float kArcLengthScale = 0.1f;
+// The glow model's preset 1 is the crafts' own brighter halo; preset 0 stays the pickups'.
+constexpr int32_t kCraftGlowPreset = 1;
 constexpr float kShortestArc = 1e-4f;
 constexpr const char* kArcModels[CTuber::kArcGroups] = {"Weapons.Models.Electricity01", "Weapons.Models.Electricity"};
 
@@ -97,10 +99,11 @@ OvNewParticleSystem* CopyShared(const char* name, CTuber& craft, const OvVector3
     return system;
 }
 
-OvActor* AddModelChild(CTuber& craft, const OvString& modelName, bool shown)
+OvActor* AddModelChild(CTuber& craft, const OvString& modelName, bool shown, int32_t preset = 0)
 {
     auto* child = new OvActor;
     child->modelName = modelName;
+    child->materialPresetIndex = preset;
     child->hasPhysics = 0;
     child->visible = shown ? 1 : 0;
     craft.AddChild(child);
@@ -200,7 +203,7 @@ void CTuber::CreateEffects()
 {
     const OvString& id = ship->modelId;
     if (!aiGlow)
-        aiGlow = AddModelChild(*this, OvString("Tubers.Models.AIGlow"), true);
+        aiGlow = AddModelChild(*this, OvString("Tubers.Models.AIGlow"), true, kCraftGlowPreset);
     if (!speedScreen)
         speedScreen = AddModelChild(*this, OvString("Tubers.Models.SpeedScreen"), false);
     CreateElectricArcs();

@@ -303,4 +303,32 @@ TEST(BuiltMeshContent, ShipsAndBuiltInsReadBackThroughTheEngine)
     for (const char* name : {"Materials.Editor.Light", "Materials.Editor.Selection", "MapEditor.Materials.DefaultParticleSystem"})
         readMaterial(name);
 }
+// The halo model is shared: the pickups keep their faint halo on preset 0, the opponents' crafts
+// have a brighter one of their own on preset 1, both additive and glowing so the tube's ambient
+// does not dim them.
+TEST(BuiltMeshContent, TheCraftsGlowHasItsOwnBrighterMaterial)
+{
+    const char* bin = std::getenv("KORV_TEST_BIN");
+    const std::filesystem::path directory = bin && *bin ? bin : KORV_BUILD_BIN_DIR;
+    OvDataFile archive(OvString((directory / "Packages.dat").string().c_str()));
+    OvMeshData mesh;
+    ASSERT_TRUE(archive.OpenRead("Tubers.Models.AIGlow", ResourceType::Mesh));
+    ASSERT_TRUE(ReadMeshRecord(archive.Stream(), "Tubers.Models.AIGlow", mesh));
+    archive.CloseRead();
+    EXPECT_EQ(mesh.presetNames[0][0], "Pickups.Materials.AIGlow");
+    EXPECT_EQ(mesh.presetNames[1][0], "Tubers.Materials.AIGlow");
+    float alpha[2] = {};
+    for (int32_t preset : {0, 1}) {
+        SCOPED_TRACE(preset);
+        OvMaterialRecord record;
+        ASSERT_TRUE(archive.OpenRead(mesh.presetNames[preset][0], ResourceType::Material));
+        ASSERT_TRUE(ReadMaterialRecord(archive.Stream(), record));
+        archive.CloseRead();
+        EXPECT_EQ(record.destinationBlend, 2);
+        EXPECT_EQ(record.lit, 0);
+        EXPECT_FLOAT_EQ(record.glowAmount, 1.0f);
+        alpha[preset] = record.colour[3];
+    }
+    EXPECT_GT(alpha[1], 2.0f * alpha[0]);
+}
 } // namespace

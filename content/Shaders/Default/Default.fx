@@ -3,7 +3,8 @@
 // stage 2 (S), per-vertex lights (V), the surroundings mirrored from the cube on stage 4 (E: the
 // material's own cube, or the live reflection cube for dynamic reflectors), and at shader quality 2
 // (3) linear fog in the shader (F). Every combination of these letters has its technique, so no
-// draw falls back to the unlit "Default".
+// draw falls back to the unlit "Default". The material's glow amount blends the lighting toward
+// full brightness, so glowing materials ignore the ambient.
 @int WantPerPixelLightsCount 4
 @int WantPerVertexLightsCount 8
 @int WantPerPixelLightsCount30 4
@@ -23,6 +24,7 @@ uniform mat4 WorldViewProj;
 uniform vec4 MaterialColor = vec4(1.0, 1.0, 1.0, 1.0);
 uniform float SpecularPow = 16.0;
 uniform float EnvStrength = 0.0;
+uniform float GlowAmount = 0.0;
 uniform vec4 PerPixelLightsPosition[4];
 uniform vec4 PerPixelLightsColor[4];
 uniform vec4 PerPixelLightsSpecularColor[4];
@@ -96,6 +98,9 @@ void main() {
 #endif
     }
 #endif
+    // A glowing surface shows its own colour whatever light reaches it: halos, flames and bolts
+    // stay bright in a dark tube instead of being multiplied by the map's ambient.
+    light = mix(light, vec3(1.0), clamp(GlowAmount, 0.0, 1.0));
     vec4 colour = vec4(base.rgb * light, base.a);
 #ifdef PERMUTATION_E
     // The view ray mirrored about the surface picks the world direction in the cube; the mirror

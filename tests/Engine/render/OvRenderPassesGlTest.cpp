@@ -1,7 +1,8 @@
 // The reflection cube, the sky and the physics debug view on the real OpenGL device (llvmpipe): a
 // cube rendered inside a box of six coloured walls shows each wall on its own face, upright; a
 // dynamically reflecting material drawn by the default shader mirrors those walls; the sky quad
-// shows the cube's face the camera looks at; a debug switch shows a body's collision wireframe.
+// shows the cube's face the camera looks at; a debug switch shows a body's collision wireframe; a
+// glowing material keeps its colour under any ambient.
 
 #include "Engine/render/OvDebugRenderer.h"
 #include "Engine/render/OvReflectionRenderer.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/render/OvCamera.h"
@@ -430,6 +432,79 @@ TEST_F(OvRenderPassesGl, TheWorldViewDrawsItsCubeSkyBehindEverything)
     mesh->materials[0][0]->textures[4] = nullptr;
     Device().DestroyTexture(cube.texture);
     cube.texture = {};
+}
+
+// The default shader multiplies a surface by the ambient and the lights, except what the
+// material's glow amount takes back: a fully glowing unlit halo keeps its own colour in a dark
+// tube, and under any ambient; a plain surface still follows the ambient.
+TEST_F(OvRenderPassesGl, AGlowingMaterialKeepsItsColourWhateverTheAmbient)
+{
+    for (const auto& [name, glow] : {std::pair{"Materials.Test.Glowing", 1.0f}, std::pair{"Materials.Test.Plain", 0.0f}})
+    {
+        OvMaterialRecord record;
+        record.shaderName = "Shaders.Default.Default";
+        record.colour[0] = 0.8f;
+        record.colour[1] = 0.4f;
+        record.colour[2] = 0.2f;
+        record.glowAmount = glow;
+        record.lit = 0;
+        WriteFile(name, "material", OvRecordBytes([&](OvFileStream& out) { WriteMaterialRecord(out, record); }));
+    }
+    ASSERT_TRUE(StartGl());
+    OvMaterial* glowing = gMaterialManager.GetMaterial("Materials.Test.Glowing", false, false);
+    OvMaterial* plain = gMaterialManager.GetMaterial("Materials.Test.Plain", false, false);
+    ASSERT_NE(glowing, nullptr);
+    ASSERT_NE(plain, nullptr);
+    OvTexture white;
+    gpu::TextureDesc desc;
+    desc.width = desc.height = 1;
+    white.texture = Device().CreateTexture(desc);
+    ASSERT_TRUE(white.texture);
+    const uint32_t texel = 0xFFFFFFFFu;
+    ASSERT_TRUE(Device().UpdateTexture(white.texture, 0, 0, &texel, 4));
+    glowing->textures[0] = plain->textures[0] = &white;
+
+    struct Case
+    {
+        OvMaterial* material;
+        float ambient;
+        uint32_t want;  // RGB
+    } const cases[] = {
+        {glowing, 0.0f, 0xCC6633u},
+        {glowing, 0.5f, 0xCC6633u},
+        {plain, 0.0f, 0x000000u},
+        {plain, 0.5f, 0x663319u},
+    };
+    const float savedAmbient[4] = {gRenderDevice.ambientColor[0], gRenderDevice.ambientColor[1],
+                                   gRenderDevice.ambientColor[2], gRenderDevice.ambientColor[3]};
+    const OvCamera camera = WindowCamera();
+    OvMesh* box = gMeshManager.defaultMesh;
+    const OvVector3 centre{0.0f, 0.0f, 4.0f};
+    const OvMatrix place = OvMatrixTranslation(centre);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.material == glowing ? "glowing" : "plain") + " at ambient " + std::to_string(c.ambient));
+        gRenderDevice.SetAmbientColor(c.ambient, c.ambient, c.ambient, 1.0f);
+        OvBaseModel model;
+        model.mesh = &box->Data();
+        model.currentMatrix = &place;
+        model.sphereCentre = centre;
+        model.sphereRadius = 0.9f;
+        OvModelActor actor;
+        actor.boundsCentre = centre;
+        actor.boundsRadius = 0.9f;
+        gRenderDevice.Clear(true, 0xFF000000u, true, 1.0f, true, 0);
+        gWorldRenderer.BeginView(&camera);
+        ASSERT_NE(gWorldRenderer.Submit(c.material, &actor, &model, box, 0, &place, &camera), nullptr);
+        gWorldRenderer.EndPrepare();
+        gWorldRenderer.Render(nullptr);
+        const uint32_t got = Pixel(Device().BackBuffer(), kWidth / 2, kHeight / 2);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int(got >> shift & 0xFF), int(c.want >> shift & 0xFF), 2) << std::hex << got;
+    }
+    gRenderDevice.SetAmbientColor(savedAmbient[0], savedAmbient[1], savedAmbient[2], savedAmbient[3]);
+    glowing->textures[0] = plain->textures[0] = nullptr;
+    Device().DestroyTexture(white.texture);
 }
 
 }  // namespace
