@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -365,6 +369,35 @@ TEST_F(OvRenderDeviceTest, LogosNeedTheOptionAndFollowTheWidth)
     EXPECT_EQ(quads[1].y, 864.0f);
     EXPECT_EQ(quads[1].color, 0x80FFFFFFu);
     EXPECT_EQ(quads[1].blend, 1);
+}
+
+// The logos are drawn over every screen once the build option is on, so the shipped build keeps them
+// off: over the shipyard, the race HUD and the pause menu they hid the buttons in the corners.
+TEST_F(OvRenderDeviceTest, ShippedBuildOptionsDrawNoLogos)
+{
+    const char* root = std::getenv("KORV_SOURCE_DIR");
+    const std::filesystem::path base =
+        root && *root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path() / "../../..";
+    std::ifstream in(base / "content/Config/Main/build.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << "the shipped build options were not read";
+    OvConfig::LoadText("build", text.data(), int32_t(text.size()));
+
+    int fetches = 0;
+    int quads = 0;
+    renderDevice->links.fetchTexture = [&fetches](const char*) {
+        ++fetches;
+        return static_cast<OvTexture*>(nullptr);
+    };
+    renderDevice->links.canvasDrawQuad = [&quads](OvTexture*, float, float, float, float, uint32_t, int32_t) {
+        ++quads;
+    };
+    renderDevice->logosAllowed = 1;  // as the game sets it
+    ASSERT_TRUE(Create(1024, 768));
+    renderDevice->RenderFrame();
+    renderDevice->RenderFrame();
+    EXPECT_EQ(fetches, 0);
+    EXPECT_EQ(quads, 0);
 }
 
 TEST_F(OvRenderDeviceTest, SamplerKindsMapToFilterAndAddressStates)
