@@ -104,6 +104,13 @@ void OvModelInstance::SetOpacity(float opacity)
     model->colour[3] = opacity;
 }
 
+void OvModelInstance::SetTint(float red, float green, float blue)
+{
+    model->colour[0] = red;
+    model->colour[1] = green;
+    model->colour[2] = blue;
+}
+
 void OvModelInstance::Render(OvActor& actor, int32_t preset)
 {
     OvModelActor drawn;

@@ -41,6 +41,7 @@ public:
     void SetBoundsCentre(const OvVector3& centre) override;
     float GetOpacity() const override;
     void SetOpacity(float opacity) override;
+    void SetTint(float red, float green, float blue) override;
     void Render(OvActor& actor, int32_t preset) override;
     // The static mesh's triangles in the physics layer's form; null for animated models and
     // models without a mesh.

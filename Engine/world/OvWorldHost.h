@@ -40,6 +40,8 @@ public:
     // The alpha of the instance's colour, which the actor's visibility fade drives.
     virtual float GetOpacity() const = 0;
     virtual void SetOpacity(float opacity) = 0;
+    // The colour the instance's materials are multiplied by; white unless set.
+    virtual void SetTint(float /*red*/, float /*green*/, float /*blue*/) {}
     // Submits the draw items for `actor`; preset -1 is the actor's own material preset.
     virtual void Render(OvActor& actor, int32_t preset) = 0;
     // The mesh that physics sizes or cooks bodies from; null without one.

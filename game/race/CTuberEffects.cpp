@@ -805,6 +805,12 @@ void CTuber::UpdateGlowAndScale(const CTuber* player)
     const float alpha = model ? model->GetOpacity() : visibilityAlpha;
     Show(aiGlow, visible && visibilityAlpha > 0.0f);
     SetModelAlpha(aiGlow, alpha * Key("tuber.Render.AIGlowAlpha", 1.0f));
+    // Each opponent glows in its team's colour (the model is there once the glow is in the world).
+    if (aiGlow && aiGlow->model && participant && participant->team >= 1 && participant->team <= kParticipantCount)
+    {
+        const TeamColor& colour = gRaceSetup.teamColors[participant->team - 1];
+        aiGlow->model->SetTint(colour.red, colour.green, colour.blue);
+    }
     const float s = DistanceScale(OvLength(GetWorldPosition() - player->GetWorldPosition()));
     currentScale = s;
     // The model and the glow only: the body keeps its size.

@@ -111,6 +111,7 @@ public:
     void SetBoundsCentre(const OvVector3& centre) override { bounds.centre = centre; }
     float GetOpacity() const override { return opacity; }
     void SetOpacity(float value) override { opacity = value; }
+    void SetTint(float red, float green, float blue) override { tint[0] = red, tint[1] = green, tint[2] = blue; }
     void Render(OvActor& actor, int32_t presetToDraw) override { ++renders; }
     const OvPhysicsMeshData* GetPhysicsMesh() const override { return nullptr; }
 
@@ -124,6 +125,7 @@ public:
     bool lastScaled = false;
     BoundingSphere bounds{{0, 0, 0}, 2.0f};
     float opacity = 1.0f;
+    float tint[3] = {1.0f, 1.0f, 1.0f};
     int renders = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "Engine/world/OvPathNode.h"
 #include "Engine/world/OvTrail.h"
 #include "tests/Engine/foundation/AudioLoopback.h"
+#include "tests/Engine/world/WorldTestSupport.h"
 #include "tests/game/race/TuberTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,25 @@ TEST_F(TuberEffectsTest, OpponentsGrowWithDistanceButTheirBodiesKeepTheirSize)
     EXPECT_FLOAT_EQ(opponent->aiGlow->scale.x, 3.0f * expected);
     EXPECT_FLOAT_EQ(opponent->physicModel.size[2], sizeBefore);
     EXPECT_FLOAT_EQ(opponent->physicHandle ? opponent->GetRadius() : 0.0f, radiusBefore);
+}
+
+// An opponent's glow takes its team's colour (team 2 here).
+TEST_F(TuberEffectsTest, OpponentsGlowInTheirTeamsColour)
+{
+    FakeWorldHost host;
+    host.available = {"Tubers.Models.AIGlow"};
+    gRaceSetup.teamColors[1] = {0.25f, 0.5f, 0.75f, 1.0f};
+    AddOpponent(1);
+    CTuber* player = SpawnPlayer();
+    CTuber* opponent = Spawn(*gRaceSetup.GetParticipant(1));
+    ASSERT_NE(opponent, nullptr);
+    ASSERT_NE(opponent->aiGlow, nullptr);
+    opponent->UpdateGlowAndScale(player);
+    auto* glow = dynamic_cast<FakeModel*>(opponent->aiGlow->model);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FLOAT_EQ(glow->tint[0], 0.25f);
+    EXPECT_FLOAT_EQ(glow->tint[1], 0.5f);
+    EXPECT_FLOAT_EQ(glow->tint[2], 0.75f);
 }
 
 // Both barrels get a flash and a flash light at their "tuber.Minigun" point; the flashes emit
