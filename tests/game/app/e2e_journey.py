@@ -195,6 +195,22 @@ class Driver:
         self.shots.append((path, checked))
         print("screen:", path, flush=True)
 
+    def shot_when_drawn(self, label, limit=30.0):
+        """A screen that fades in from black (the intro movie) is taken once it shows something."""
+        probe = os.path.join(SCREENS, "probe.png")
+        deadline = time.time() + limit
+        while time.time() < deadline:
+            subprocess.run(["import", "-display", self.display, "-window", "root", probe], env=self.env,
+                           capture_output=True)
+            spread = magick("convert", probe, "-colorspace", "gray", "-format", "%[fx:standard_deviation]",
+                            "info:").stdout
+            if float(spread or 0) >= 0.02:
+                break
+            time.sleep(0.3)
+        if os.path.exists(probe):
+            os.remove(probe)
+        self.shot(label)
+
     def wait_phase(self, name, limit=120.0, poke=None, settle=1.5):
         deadline = time.time() + limit
         while self.game.top() != name:
@@ -288,7 +304,7 @@ def save_folder(docs):
 
 def intro_to_chooser(d):
     d.wait_phase("CIntroPhase", 60)
-    d.shot("intro")
+    d.shot_when_drawn("intro")
     # Space skips each intro movie; the splash and the legal text follow.
     d.wait_phase("CChooseProfilePhase", 240, poke=lambda: d.key("space"))
     d.shot("chooser")
