@@ -12,6 +12,8 @@ function(korv_add_test name)
     # llvmpipe draws on the calling thread: its worker threads, still running at exit, could crash
     # the leak checker's stop-the-world pass.
     LP_NUM_THREADS=0
+    # Likewise Mesa's shader-cache writer thread, busy at exit after new shaders were compiled.
+    MESA_SHADER_CACHE_DISABLE=true
     KORV_TEST_BIN=${KORV_OUTPUT_DIR}
     KORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     KORV_DOCUMENTS_DIR=${PROJECT_BINARY_DIR}/tests/documents
